@@ -1,0 +1,76 @@
+// The container that carries the program: its 52-byte header, how it is found
+// and read from the packed file, and how its body is descrambled, expanded and
+// verified.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr std::size_t kRexxCodeHeaderSize = 52;
+constexpr uint16_t kRexxCodeMagic = 0x24C5;  // stored as the bytes C5 24
+constexpr std::size_t kRexxCodeReservedSize = 24;
+
+// Field offsets within the stored header.
+constexpr std::size_t kMagicOffset = 0;
+constexpr std::size_t kHeaderLengthOffset = 2;
+constexpr std::size_t kStoredLengthOffset = 4;
+constexpr std::size_t kExpandedLengthOffset = 8;
+constexpr std::size_t kCodeFormOffset = 12;
+constexpr std::size_t kStampOffset = 16;
+constexpr std::size_t kChecksumOffset = 20;
+constexpr std::size_t kKeyFieldOffset = 24;
+constexpr std::size_t kReservedOffset = 28;
+static_assert(kReservedOffset + kRexxCodeReservedSize == kRexxCodeHeaderSize);
+
+// CodeForm 2 marks a body of source text; any other value a tokenised image.
+constexpr uint32_t kCodeFormSource = 2;
+constexpr uint32_t kCodeFormTokenized = 1;
+
+// The expansion buffer is this much larger than ExpandedLength.
+constexpr uint32_t kExpansionSlack = 100;
+
+// Results of ExpandRexxCode other than 0, reported as "CompressRc".
+constexpr int kExpandOutputTooLarge = 1;     // the source does not fit the capacity given
+constexpr int kExpandCapacityOverflow = 2;   // ExpandedLength + 100 exceeds 32 bits
+
+struct RexxCodeHeader {
+  uint16_t Magic;
+  uint16_t HeaderLength;
+  uint32_t StoredLength;
+  uint32_t ExpandedLength;
+  uint32_t CodeForm;
+  uint32_t Stamp;
+  uint32_t Checksum;   // only the low 16 bits are the checksum
+  uint32_t KeyField;   // the scramble key XOR the build's key constant
+  uint8_t Reserved[kRexxCodeReservedSize];
+};
+
+RexxCodeHeader DecodeRexxCodeHeader(const uint8_t (&bytes)[kRexxCodeHeaderSize]);
+void EncodeRexxCodeHeader(const RexxCodeHeader& header, uint8_t (&bytes)[kRexxCodeHeaderSize]);
+
+// Reads the container of the file `full_path` names: fills `header` and hands
+// back a heap buffer of exactly StoredLength bytes holding the stored body.
+// Every failure ends the process.
+void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                  const char* full_path);
+
+// Descrambles and expands the body unless it is stored plain, then verifies its
+// checksum. The body buffer may be replaced (the old one is released). Returns
+// the scramble key, 0 for a plain body. Every failure ends the process.
+uint32_t DecodeRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* body_length,
+                        const char* full_path);
+
+// Descrambles `length` bytes in place; never fails.
+void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length);
+
+// The inverse of DescrambleRexxCode, as a producer applies it.
+void ScrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length);
+
+// Copies the source into `destination`, whose capacity `*produced_length`
+// holds on entry; on return it holds the bytes produced. Returns 0, or
+// kExpandOutputTooLarge when the source does not fit (nothing is written).
+int ExpandRexxCode(uint8_t* destination, uint32_t* produced_length, const uint8_t* source,
+                   uint32_t source_length);
+
+// 0x912 plus, for each byte, the byte and the number of bytes after it, mod 2^16.
+uint16_t RexxCodeChecksum(const uint8_t* buffer, uint32_t length);

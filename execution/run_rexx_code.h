@@ -1,0 +1,25 @@
+// Running the decoded program through the system REXX interpreter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "container/rexx_code.h"
+
+constexpr uint32_t kResultBufferSize = 256;
+
+// Runs the program as a command with the argument copy as its one argument and
+// the full path as its name; returns the integer it returned, or 1017 when it
+// returned nothing. Ends the process with 1012 when the interpreter fails and
+// with 1000 when the result is no integer.
+int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,
+                    const char* full_path, char* argument_copy);
+
+// The result text as the program returned it: at most `length` bytes, ending
+// at the first zero byte.
+std::string RexxResultText(const char* text, uint32_t length);
+
+// Converts a result text by the standard string-to-long rules in base 10,
+// clamped to the signed 32-bit range. Returns false when anything is left
+// after the number (a text without digits is accepted only when empty).
+bool ConvertRexxResult(const std::string& text, int32_t* value);

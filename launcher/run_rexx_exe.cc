@@ -1,0 +1,32 @@
+#include <cstring>
+
+#include "container/rexx_code.h"
+#include "execution/run_rexx_code.h"
+#include "extraction/extract_request.h"
+#include "launcher/launcher.h"
+
+int32_t RunRexxExe(int32_t exe_version) {
+  const char* full_path = nullptr;
+  const char* argument_string = nullptr;
+  QueryProgramInfo(&full_path, &argument_string);
+
+  char* argument_copy = strdup(argument_string);
+  if (argument_copy == nullptr) {
+    // No code of the table fits a failed copy; the allocation message does.
+    FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
+               static_cast<unsigned long>(std::strlen(argument_string) + 1), full_path);
+  }
+
+  if (exe_version != kDllVersion) {
+    FatalError(kErrVersionMismatch, "Rexx EXE (%s) needs recompile (EXEver=%d, DLLver=%d)",
+               full_path, exe_version, kDllVersion);
+  }
+
+  RexxCodeHeader header{};
+  uint8_t* body = nullptr;
+  uint32_t body_length = 0;
+  LoadRexxCode(&header, &body, &body_length, full_path);
+  uint32_t scramble_key = DecodeRexxCode(header, &body, &body_length, full_path);
+  HandleExtractRequest(full_path, body, body_length, scramble_key);
+  return RunRexxCode(header, body, body_length, full_path, argument_copy);
+}

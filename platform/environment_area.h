@@ -1,0 +1,17 @@
+// Lays out the process's environment area the way the launcher walks it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Joins the program's arguments with single blanks, byte for byte, into the
+// one argument string the program receives.
+std::string JoinArguments(const std::vector<std::string>& arguments);
+
+// Each string of the area followed by a NUL: the environment entries (empty
+// ones are left out, since an empty string ends the list), an empty string,
+// the full path, the program name and the argument string.
+std::string BuildEnvironmentArea(const std::vector<std::string>& environment,
+                                 const std::string& full_path,
+                                 const std::string& program_name,
+                                 const std::string& argument_string);

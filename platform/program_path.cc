@@ -1,0 +1,65 @@
+#include "platform/program_path.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::string MakeAbsolute(const std::string& path, const std::string& working_directory) {
+  if (!path.empty() && path[0] == '/') return path;
+  if (!working_directory.empty() && working_directory.back() == '/') {
+    return working_directory + path;
+  }
+  return working_directory + "/" + path;
+}
+
+bool Resolve(const std::string& path, std::string* resolved) {
+  char* buffer = realpath(path.c_str(), nullptr);
+  if (buffer == nullptr) return false;
+  *resolved = buffer;
+  std::free(buffer);
+  return true;
+}
+
+// The first PATH entry holding a file named `name`; an empty entry means the
+// working directory, as for the shell.
+bool SearchPath(const std::string& name, const std::string& working_directory,
+                const char* search_path, std::string* found) {
+  if (search_path == nullptr) return false;
+  std::string entries = search_path;
+  std::size_t start = 0;
+  while (start <= entries.size()) {
+    std::size_t end = entries.find(':', start);
+    if (end == std::string::npos) end = entries.size();
+    std::string directory = entries.substr(start, end - start);
+    if (directory.empty()) directory = working_directory;
+    std::string candidate = MakeAbsolute(directory, working_directory) + "/" + name;
+    if (IsFile(candidate)) {
+      *found = candidate;
+      return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string ResolveProgramPath(const std::string& program,
+                               const std::string& working_directory,
+                               const char* search_path) {
+  std::string candidate = MakeAbsolute(program, working_directory);
+  bool bare_name = program.find('/') == std::string::npos;
+  if (bare_name && !program.empty() && !IsFile(candidate)) {
+    SearchPath(program, working_directory, search_path, &candidate);
+  }
+  std::string resolved;
+  if (Resolve(candidate, &resolved)) return resolved;
+  return candidate;
+}

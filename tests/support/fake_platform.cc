@@ -1,0 +1,31 @@
+#include "tests/support/fake_platform.h"
+
+#include "platform/environment_area.h"
+#include "platform/os2.h"
+
+FakePlatform& Fake() {
+  static FakePlatform fake;
+  return fake;
+}
+
+void SetFakeProgram(const std::string& full_path, const std::string& argument_string,
+                    const std::vector<std::string>& environment) {
+  Fake().info_rc = 0;
+  Fake().environment_area =
+      BuildEnvironmentArea(environment, full_path, full_path, argument_string);
+}
+
+uint32_t DosGetInfoBlocks(ThreadInfoBlock** thread_info, ProcessInfoBlock** process_info) {
+  static ThreadInfoBlock thread_block;
+  static ProcessInfoBlock process_block;
+  if (Fake().info_rc != 0) return Fake().info_rc;
+  process_block.environment = Fake().environment_area.data();
+  *thread_info = &thread_block;
+  *process_info = &process_block;
+  return 0;
+}
+
+uint32_t DosSleep(uint32_t milliseconds) {
+  Fake().sleeps.push_back(milliseconds);
+  return 0;
+}
