@@ -17,7 +17,13 @@ std::FILE* OpenExtractFile() {
   int fd = open(kExtractFileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) close(fd);
+  if (file == nullptr) {
+    close(fd);
+    return nullptr;
+  }
+  // Unbuffered, so that the write's count is what reached the file: a
+  // buffered tail that failed only at close would otherwise pass for written.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   return file;
 }
 
