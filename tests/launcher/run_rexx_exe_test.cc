@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "extraction/extract_request.h"
 #include "launcher/launcher.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_platform.h"
@@ -41,10 +42,15 @@ TEST_F(RunRexxExeTest, OtherInterfaceVersionEndsWith1002BeforeTheFileIsOpened) {
 }
 
 TEST_F(RunRexxExeTest, VersionCheckComesBeforeAnExtractionRequest) {
-  SetFakeProgram("/nonexistent/tool", "", {"/NONEXISTENT/TOOL=0"});
-  EXPECT_EXIT(RunRexxExe(3), ExitedWithCode(1002 & 0xFF),
-              Eq(std::string("SCRIPACK(1002): Rexx EXE (/nonexistent/tool) needs recompile "
-                             "(EXEver=3, DLLver=2)\a\n")));
+  // A request would end with 1018 and a dialogue on standard output.
+  std::string tool = Pack("return 0");
+  EXPECT_EXIT(
+      {
+        setenv(ExtractRequestName(tool.c_str()).c_str(), "0", 1);
+        RunRexxExe(3);
+      },
+      ExitedWithCode(1002 & 0xFF),
+      Eq("SCRIPACK(1002): Rexx EXE (" + tool + ") needs recompile (EXEver=3, DLLver=2)\a\n"));
 }
 
 TEST_F(RunRexxExeTest, ReturnsTheProgramsResultUnchanged) {
