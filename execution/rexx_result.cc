@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,7 +13,8 @@ std::string RexxResultText(const char* text, uint32_t length) {
 bool ConvertRexxResult(const std::string& text, int32_t* value) {
   const char* start = text.c_str();
   char* end = nullptr;
-  errno = 0;
+  // Out-of-range digits still count as consumed; strtoll saturates at 64 bits
+  // and the 32-bit clamp follows.
   long long number = std::strtoll(start, &end, 10);
   if (number > INT32_MAX) number = INT32_MAX;
   if (number < INT32_MIN) number = INT32_MIN;
