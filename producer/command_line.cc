@@ -177,7 +177,9 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
   const std::string& command = arguments[0];
   if (command == "--version") {
     line->action = Action::kVersion;
-    return arguments.size() == 1 || (*error = "--version takes no arguments", false);
+    if (arguments.size() == 1) return true;
+    *error = "--version takes no arguments";
+    return false;
   }
   if (command == "pack") {
     line->action = Action::kPack;
