@@ -46,8 +46,8 @@ rm -rf "$scratch"
 rm -rf "$other"
 cmake -S . -B "$other" -DCMAKE_BUILD_TYPE=Debug \
   "-DSCRIPACK_KEY_CONSTANT=$key" "-DSCRIPACK_CHAIN_BYTE=$chain" >/dev/null
-cmake --build "$other" -j "$jobs" --target scripack-run container_test pack_fixture >/dev/null
-cmake --build "$main" -j "$jobs" --target scripack-run pack_fixture >/dev/null
+cmake --build "$other" -j "$jobs" --target scripack-run container_test scripack >/dev/null
+cmake --build "$main" -j "$jobs" --target scripack-run scripack >/dev/null
 if cmp -s "$main/generated/build_config.h" "$other/generated/build_config.h"; then
   fail "'$main' is already configured with $key / $chain; pick other values"
 fi
@@ -58,8 +58,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'return 7' >"$work/program.rexx"
-"$main/tests/pack_fixture" "$work/program.rexx" "$work/main-packed"
-"$other/tests/pack_fixture" "$work/program.rexx" "$work/other-packed"
+"$main/scripack" pack --key 2F00D -o "$work/main-packed" "$work/program.rexx"
+"$other/scripack" pack --key 2F00D -o "$work/other-packed" "$work/program.rexx"
 expect_run() {  # RUNTIME FILE STATUS STDERR
   local status=0 err
   err=$("$1" "$2" 2>&1 >/dev/null) || status=$?

@@ -1,9 +1,27 @@
 #!/usr/bin/env bash
-# Packs examples/hello.rexx and runs it through the runtime.
+# Installs the built scripack and scripack-run (into PREFIX, default
+# /usr/local), packs examples/hello.rexx and runs the packed file the way a
+# user would.
 set -euo pipefail
 build=${1:-build}
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-"$build/tests/pack_fixture" examples/hello.rexx "$out/hello"
-echo "\$ scripack-run hello reader"
-"$build/scripack-run" "$out/hello" reader
+prefix=${PREFIX:-/usr/local}
+example=$(realpath examples/hello.rexx)
+
+sudo=
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "\$ cmake --install $build --prefix $prefix"
+$sudo cmake --install "$build" --prefix "$prefix" >/dev/null
+export PATH="$prefix/bin:$PATH"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$example" "$work/hello.rexx"
+cd "$work"
+
+echo "\$ scripack pack hello.rexx"
+scripack pack hello.rexx
+echo "\$ ./hello reader"
+status=0
+./hello reader || status=$?
+echo "(exit status $status)"
+exit "$status"

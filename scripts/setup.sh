@@ -6,6 +6,7 @@ packages=(
   build-essential cmake make pkg-config
   libgtest-dev libgmock-dev
   libregina3-dev regina-rexx
+  zsh mksh ksh busybox  # shells the packed-file tests start programs from
 )
 
 missing=()

@@ -1,10 +1,6 @@
 #include "tests/support/packed_image.h"
 
-#include <cstring>
-
-#include "build_config.h"
-#include "container/byte_order.h"
-#include "container/exe_headers.h"
+#include "container/packed_layout.h"
 
 namespace {
 
@@ -23,15 +19,8 @@ PackedImage MakePackedImage(const std::string& program, uint32_t scramble_key,
                             uint32_t code_form) {
   PackedImage image;
   auto length = static_cast<uint32_t>(program.size());
-  RexxCodeHeader& h = image.header;
-  h.Magic = kRexxCodeMagic;
-  h.HeaderLength = kRexxCodeHeaderSize;
-  h.StoredLength = length;
-  h.ExpandedLength = length;
-  h.CodeForm = code_form;
-  h.Stamp = 0x5F000000;
-  h.Checksum = RexxCodeChecksum(reinterpret_cast<const uint8_t*>(program.data()), length);
-  h.KeyField = scramble_key ^ kKeyConstant;
+  image.header = MakeRexxCodeHeader(reinterpret_cast<const uint8_t*>(program.data()), length,
+                                    scramble_key, code_form, 0x5F000000);
   image.stored_body = program;
   if (scramble_key != 0) {
     ScrambleRexxCode(scramble_key, reinterpret_cast<uint8_t*>(image.stored_body.data()), length);
@@ -41,17 +30,10 @@ PackedImage MakePackedImage(const std::string& program, uint32_t scramble_key,
 }
 
 std::string SerializePackedImage(const PackedImage& image) {
-  uint8_t mz[kMzHeaderSize] = {};
-  std::memcpy(mz, image.mz_signature.data(), std::min<std::size_t>(2, image.mz_signature.size()));
-  StoreLe32(mz + kMzNewHeaderOffset, image.new_header_offset);
-
-  uint8_t lx[kLxHeaderSize] = {};
-  std::memcpy(lx, image.lx_signature.data(), std::min<std::size_t>(2, image.lx_signature.size()));
-  StoreLe16(lx + kLxCpuTypeOffset, kLxCpu386);
-  StoreLe16(lx + kLxOsTypeOffset, kLxOsOs2);
-  StoreLe32(lx + kLxDebugInfoOffset, image.code_offset);
-  StoreLe32(lx + kLxDebugInfoLength, image.code_length_field);
-
+  uint8_t mz[kMzHeaderSize];
+  EncodeMzHeader(image.mz_signature, image.new_header_offset, mz);
+  uint8_t lx[kLxHeaderSize];
+  EncodeLxHeader(image.lx_signature, image.code_offset, image.code_length_field, lx);
   uint8_t header[kRexxCodeHeaderSize];
   EncodeRexxCodeHeader(image.header, header);
 

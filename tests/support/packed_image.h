@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 
-#include "container/rexx_code.h"
+#include "container/packed_layout.h"
 
 struct PackedImage {
   std::string mz_signature = "MZ";
-  uint32_t new_header_offset = 0x40;     // e_lfanew
+  uint32_t new_header_offset = kPackedLxHeaderOffset;  // e_lfanew
   std::string lx_signature = "LX";
-  uint32_t code_offset = 0x40 + 160;     // the LX debug-information offset
+  uint32_t code_offset = kPackedCodeOffset;  // the LX debug-information offset
   uint32_t code_length_field = 0;        // the LX debug-information length
   RexxCodeHeader header{};
   std::string stored_body;               // exactly what follows the container header

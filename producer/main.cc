@@ -1,0 +1,31 @@
+// scripack: packs REXX programs into files that run by themselves.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "producer/producer.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(arguments, &line, &error)) {
+    ReportError("%s (see scripack --help)", error.c_str());
+    return kExitUsage;
+  }
+  switch (line.action) {
+    case Action::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case Action::kVersion:
+      std::printf("scripack %s\n", SCRIPACK_VERSION);
+      return 0;
+    case Action::kPack:
+      return PackProgram(line.pack);
+    case Action::kInspect:
+      return InspectPackedFile(line.inspect_file);
+    case Action::kBinfmt:
+      return RunBinfmt(line.binfmt_register);
+  }
+  return kExitFailure;
+}

@@ -1,0 +1,85 @@
+#include <sys/stat.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+
+#include "container/rexx_code.h"
+#include "producer/producer.h"
+
+namespace {
+
+// Whether `output` already names the file `program` names, under any name.
+bool IsSameFile(const std::string& program, const std::string& output) {
+  struct stat program_info, output_info;
+  return stat(program.c_str(), &program_info) == 0 && stat(output.c_str(), &output_info) == 0 &&
+         program_info.st_dev == output_info.st_dev && program_info.st_ino == output_info.st_ino;
+}
+
+// The stored code: the source, or its tokenised image.
+bool PrepareCode(const PackOptions& options, std::string* code, uint32_t* code_form) {
+  std::string source, error;
+  if (!ReadProgram(options.program, &source, &error)) {
+    ReportError("%s", error.c_str());
+    return false;
+  }
+  if (!options.tokenize) {
+    *code = std::move(source);
+    *code_form = kCodeFormSource;
+    return true;
+  }
+  if (!TokenizeProgram(options.program, source, code)) {
+    ReportError("cannot tokenise '%s': the interpreter's report is above", options.program.c_str());
+    return false;
+  }
+  if (code->size() > kMaxCodeLength) {
+    ReportError("'%s' is too large to pack once tokenised", options.program.c_str());
+    return false;
+  }
+  *code_form = kCodeFormTokenized;
+  return true;
+}
+
+}  // namespace
+
+int PackProgram(const PackOptions& options) {
+  std::string stub, error;
+  if (!BuildStub(options.runtime, &stub, &error)) {
+    ReportError("%s", error.c_str());
+    return kExitUsage;
+  }
+  std::string output = options.output.empty() ? DefaultOutputName(options.program) : options.output;
+  if (output == options.program || IsSameFile(options.program, output)) {
+    ReportError("refusing to overwrite the program '%s' with its packed file: name the output with -o",
+                options.program.c_str());
+    return kExitUsage;
+  }
+
+  std::string code;
+  uint32_t code_form = 0;
+  if (!PrepareCode(options, &code, &code_form)) return kExitFailure;
+
+  uint32_t stamp = 0;
+  if (!PackStamp(std::getenv("SOURCE_DATE_EPOCH"), &stamp, &error)) {
+    ReportError("%s", error.c_str());
+    return kExitFailure;
+  }
+  uint32_t key = options.key;
+  bool random_key = !options.key_given && !options.plain;
+  if (options.plain) key = 0;
+  if (random_key && !RandomScrambleKey(&key, &error)) {
+    ReportError("%s", error.c_str());
+    return kExitFailure;
+  }
+
+  if (!ReplaceFile(output, BuildPackedFile(stub, code, key, code_form, stamp), &error)) {
+    ReportError("%s", error.c_str());
+    return kExitFailure;
+  }
+  // Shown once, and only for a file that was written: nobody else can tell it.
+  if (random_key) {
+    std::fprintf(stderr, "scripack: scramble key 0x%08" PRIX32 " (keep it to extract the program)\n",
+                 key);
+  }
+  return 0;
+}

@@ -1,0 +1,101 @@
+// The producer, `scripack`: packs a REXX program into a file that runs by
+// itself, describes packed files, and prints or makes the binfmt_misc
+// registration that lets the kernel start them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// A packed file's first line, the shell stub, is kStubLead, the runtime's name
+// or absolute path, then kStubTail; its newline must come before e_lfanew.
+// kStubLead is also the binfmt_misc magic: `MZ` alone would capture other
+// systems' executables.
+constexpr char kStubLead[] = "MZ=${MZ-};exec ";
+constexpr char kStubTail[] = " \"$0\" \"$@\";exit 127\n";
+constexpr char kDefaultRuntime[] = "scripack-run";
+
+// Longest program a container can carry: the runtime sizes its expansion
+// buffer at StoredLength + 100 in 32 bits.
+constexpr uint32_t kMaxCodeLength = UINT32_MAX - 100;
+
+struct PackOptions {
+  std::string program;
+  std::string output;    // empty: the program's name without its REXX ending
+  bool key_given = false;
+  uint32_t key = 0;
+  bool plain = false;
+  bool tokenize = false;
+  std::string runtime;   // empty: kDefaultRuntime, found on PATH
+};
+
+enum class Action { kPack, kInspect, kBinfmt, kHelp, kVersion };
+
+struct CommandLine {
+  Action action = Action::kHelp;
+  PackOptions pack;
+  std::string inspect_file;
+  bool binfmt_register = false;
+};
+
+extern const char kUsage[];
+
+// Writes "scripack: ", the message and a newline to standard error.
+void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Reads the arguments after the command name. On a usage error returns false
+// with a one-line `error`.
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* line,
+                      std::string* error);
+
+// A scramble key given in hexadecimal (an optional 0x, 1 to 8 digits); it must
+// be non-zero and below the extraction ceiling, or it could never extract.
+bool ParseScrambleKey(const std::string& text, uint32_t* key, std::string* error);
+
+// The stub line for `runtime` (empty: kDefaultRuntime), or false when an
+// absolute runtime path cannot be recorded in it.
+bool BuildStub(const std::string& runtime, std::string* stub, std::string* error);
+
+// The whole packed file: stub and MZ header, LX header, container header and
+// the body, scrambled with `scramble_key` unless it is 0.
+std::string BuildPackedFile(const std::string& stub, const std::string& code,
+                            uint32_t scramble_key, uint32_t code_form, uint32_t stamp);
+
+// PROGRAM without a .rexx, .rex, .rx or .cmd ending (any case), or unchanged.
+std::string DefaultOutputName(const std::string& program);
+
+// A key from the system's random source, non-zero and below the ceiling.
+bool RandomScrambleKey(uint32_t* key, std::string* error);
+
+// The container's Stamp: SOURCE_DATE_EPOCH when `source_date_epoch` is set,
+// else the current time.
+bool PackStamp(const char* source_date_epoch, uint32_t* stamp, std::string* error);
+
+// Regina's tokenised image of `source`; on failure the interpreter has printed
+// its own report naming `name`.
+bool TokenizeProgram(const std::string& name, const std::string& source, std::string* image);
+
+// Reads a whole program file, refusing one that is empty, not a regular file
+// or too large for a container.
+bool ReadProgram(const std::string& path, std::string* text, std::string* error);
+
+// Writes `bytes` to a temporary file beside `path` and renames it into place,
+// mode 0755 less the umask; on failure nothing is left behind and an existing
+// `path` is untouched.
+bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error);
+
+// `scripack pack`: returns the exit status.
+int PackProgram(const PackOptions& options);
+
+// `scripack inspect`: returns the exit status. A file the runtime would refuse
+// ends the process with the runtime's own numbered line and status.
+int InspectPackedFile(const std::string& file);
+
+// The line that registers packed files with binfmt_misc, naming `runtime`.
+bool BinfmtRegistration(const std::string& runtime, std::string* line, std::string* error);
+
+// `scripack binfmt [--register]`: returns the exit status.
+int RunBinfmt(bool register_now);

@@ -1,0 +1,224 @@
+// `scripack pack` as a user runs it: what it writes, what it prints, and that
+// every refusal leaves nothing behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "extraction/extract_request.h"
+#include "platform/program_path.h"
+#include "producer/producer.h"
+#include "tests/support/scripack_command.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr char kProgram[] = "parse arg who\nsay 'Hello,' who\nreturn 5\n";
+
+class PackCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override { WriteFile(dir_.File("tool.rexx"), kProgram); }
+
+  ProcessResult Scripack(std::vector<std::string> arguments,
+                         std::vector<std::string> environment = {}) {
+    Command command = ScripackCommand(std::move(arguments), dir_.path());
+    for (auto& entry : environment) command.extra_environment.push_back(entry);
+    return RunProcess(command);
+  }
+
+  std::string Tokenised(const std::string& source) {
+    std::string image;
+    EXPECT_TRUE(TokenizeProgram("tool.rexx", source, &image));
+    return image;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(PackCommandTest, RoundTripOfEveryForm) {
+  struct Case {
+    std::vector<std::string> options;
+    uint32_t key;  // expected scramble key; 0 for plain
+    bool tokenised;
+  };
+  const Case cases[] = {
+      {{"--key", "1A2B3C4D"}, 0x1A2B3C4D, false},
+      {{"--plain"}, 0, false},
+      {{"--key", "ef", "--tokenize"}, 0xEF, true},
+      {{"--tokenize", "--plain"}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::vector<std::string> arguments = {"pack", "-o", "packed"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("tool.rexx");
+    ProcessResult pack = Scripack(arguments);
+    EXPECT_EQ(pack.exit_code, 0);
+    EXPECT_EQ(pack.err, "");
+    EXPECT_EQ(pack.out, "");
+
+    DecodedFile decoded = DecodePackedFile(dir_.File("packed"));
+    EXPECT_EQ(decoded.scramble_key, c.key);
+    EXPECT_EQ(decoded.header.CodeForm, c.tokenised ? 1u : 2u);
+    EXPECT_EQ(decoded.body, c.tokenised ? Tokenised(kProgram) : std::string(kProgram));
+
+    ProcessResult run = RunProcess({{SCRIPACK_RUN_PATH, dir_.File("packed"), "you"}});
+    EXPECT_EQ(run.out, "Hello, you\n");
+    EXPECT_EQ(run.exit_code, 5);
+  }
+}
+
+TEST_F(PackCommandTest, RandomKeyIsPrintedOnceAndExtractsTheProgram) {
+  ProcessResult pack = Scripack({"pack", "tool.rexx"});
+  ASSERT_EQ(pack.exit_code, 0);
+  unsigned key = 0;
+  char rest[64] = "";
+  ASSERT_EQ(std::sscanf(pack.err.c_str(), "scripack: scramble key 0x%8X%63[^\n]", &key, rest), 2)
+      << pack.err;
+  EXPECT_EQ(pack.err, "scripack: scramble key 0x" + pack.err.substr(25, 8) +
+                          " (keep it to extract the program)\n");
+  EXPECT_EQ(std::string(rest), " (keep it to extract the program)");
+  EXPECT_EQ(pack.err.substr(25, 8).find_first_of("abcdef"), std::string::npos);
+  EXPECT_NE(key, 0u);
+  EXPECT_LT(key, 0xF0000000u);
+
+  // The default output is the program's name without its ending.
+  EXPECT_THAT(ListDirectory(dir_.path()), ElementsAre("tool", "tool.rexx"));
+  EXPECT_EQ(DecodePackedFile(dir_.File("tool")).scramble_key, key);
+
+  // The one extraction through the real runtime: it pauses 30 seconds.
+  std::string full_path = ResolveProgramPath(dir_.File("tool"), "/", nullptr);
+  char value[16];
+  std::snprintf(value, sizeof value, "%X", key);
+  Command extract{{SCRIPACK_RUN_PATH, full_path}};
+  extract.working_directory = dir_.path();
+  extract.extra_environment = {ExtractRequestName(full_path.c_str()) + "=" + value};
+  ProcessResult run = RunProcess(extract);
+  EXPECT_EQ(run.exit_code, 1018 & 0xFF);
+  EXPECT_EQ(ReadFile(dir_.File("BOOTSTRP.OUT")), kProgram);
+}
+
+TEST_F(PackCommandTest, SourceDateEpochMakesPacksReproducible) {
+  const std::vector<std::string> epoch = {"SOURCE_DATE_EPOCH=1700000000"};
+  for (const char* output : {"first", "second"}) {
+    EXPECT_EQ(Scripack({"pack", "--key", "77", "--tokenize", "-o", output, "tool.rexx"}, epoch)
+                  .exit_code,
+              0);
+  }
+  std::string first = ReadFile(dir_.File("first"));
+  EXPECT_EQ(first, ReadFile(dir_.File("second")));
+  EXPECT_EQ(DecodePackedFile(dir_.File("first")).header.Stamp, 1700000000u);
+
+  // Without it the stamp is the time of packing.
+  ASSERT_EQ(Scripack({"pack", "--plain", "-o", "now", "tool.rexx"}).exit_code, 0);
+  EXPECT_NEAR(static_cast<double>(DecodePackedFile(dir_.File("now")).header.Stamp),
+              static_cast<double>(time(nullptr)), 10.0);
+}
+
+TEST_F(PackCommandTest, OutputIsExecutableLessTheUmaskAndReplacesAnOldFile) {
+  WriteFile(dir_.File("out"), "old", 0600);
+  const std::pair<const char*, mode_t> cases[] = {{"022", 0755}, {"077", 0700}, {"002", 0755}};
+  for (const auto& [mask, mode] : cases) {
+    SCOPED_TRACE(mask);
+    Command command{{"sh", "-c", std::string("umask ") + mask + "; exec \"$0\" \"$@\"",
+                     SCRIPACK_PATH, "pack", "--plain", "-o", "out", "tool.rexx"}};
+    command.working_directory = dir_.path();
+    ASSERT_EQ(RunProcess(command).exit_code, 0);
+    struct stat info;
+    ASSERT_EQ(stat(dir_.File("out").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode);
+  }
+  EXPECT_EQ(DecodePackedFile(dir_.File("out")).body, kProgram);
+  EXPECT_THAT(ListDirectory(dir_.path()), ElementsAre("out", "tool.rexx"));
+}
+
+TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
+  WriteFile(dir_.File("out"), "precious");
+  WriteFile(dir_.File("empty.rexx"), "");
+  WriteFile(dir_.File("tool"), kProgram);
+  WriteFile(dir_.File("bad.rexx"), "say 'unclosed\n");
+  mkdir(dir_.File("adir").c_str(), 0755);
+  // A sparse file one byte too large for a container.
+  WriteFile(dir_.File("big.rexx"), "");
+  ASSERT_EQ(truncate(dir_.File("big.rexx").c_str(), 4294967196LL), 0);
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    int exit_code;
+    std::string err;
+  };
+  const std::string see_help = " (see scripack --help)\n";
+  const Case cases[] = {
+      {{"pack", "-o", "out", "missing.rexx"}, {}, 1,
+       "scripack: cannot read 'missing.rexx': No such file or directory\n"},
+      {{"pack", "-o", "out", "empty.rexx"}, {}, 1,
+       "scripack: 'empty.rexx' is empty: there is no program to pack\n"},
+      {{"pack", "-o", "out", "adir"}, {}, 1, "scripack: cannot read 'adir': Is a directory\n"},
+      {{"pack", "-o", "out", "big.rexx"}, {}, 1,
+       "scripack: 'big.rexx' is too large to pack: 4294967196 bytes, at most 4294967195\n"},
+      {{"pack", "-o", "out", "--key", "12345678Z", "tool.rexx"}, {}, 2,
+       "scripack: bad key '12345678Z': expected 1 to 8 hexadecimal digits" + see_help},
+      {{"pack", "-o", "out", "--key", "F0000000", "tool.rexx"}, {}, 2,
+       "scripack: key 'F0000000' cannot be used: a key must be non-zero and below 0xF0000000" +
+           see_help},
+      {{"pack", "-o", "out", "--key", "1", "--plain", "tool.rexx"}, {}, 2,
+       "scripack: --key and --plain cannot be used together" + see_help},
+      {{"pack", "tool"}, {}, 2,
+       "scripack: refusing to overwrite the program 'tool' with its packed file: name the output "
+       "with -o\n"},
+      {{"pack", "-o", "./tool.rexx", "tool.rexx"}, {}, 2,
+       "scripack: refusing to overwrite the program 'tool.rexx' with its packed file: name the "
+       "output with -o\n"},
+      {{"pack", "-o", "out", "--runtime", "scripack-run", "tool.rexx"}, {}, 2,
+       "scripack: runtime 'scripack-run' is not an absolute path\n"},
+      {{"pack", "-o", "out", "--runtime", "/usr/local/bin/scripack-run", "tool.rexx"}, {}, 2,
+       "scripack: runtime '/usr/local/bin/scripack-run' is too long to be recorded: at most 25 "
+       "bytes fit\n"},
+      {{"pack", "-o", "out", "--tokenize", "bad.rexx"}, {}, 1,
+       "Error 6 running \"bad.rexx\", line 1: Unmatched \"/*\" or quote\n"
+       "Error 6.2: Unmatched single quote (')\n"
+       "scripack: cannot tokenise 'bad.rexx': the interpreter's report is above\n"},
+      {{"pack", "-o", "out", "tool.rexx"}, {"SOURCE_DATE_EPOCH=yesterday"}, 1,
+       "scripack: SOURCE_DATE_EPOCH 'yesterday' is not a number of seconds from 0 to "
+       "4294967295\n"},
+      {{"pack", "-o", "nodir/out", "tool.rexx"}, {}, 1,
+       "scripack: cannot write 'nodir/out': No such file or directory\n"},
+      {{"pack", "-o", "adir", "tool.rexx"}, {}, 1, "scripack: cannot write 'adir': Is a directory\n"},
+      {{"pack", "--plain", "-o", "adir/", "tool.rexx"}, {}, 1,
+       "scripack: cannot write 'adir/': Is a directory\n"},
+      {{"pack", "-o", "out", "--frobnicate", "tool.rexx"}, {}, 2,
+       "scripack: unknown option '--frobnicate' for pack" + see_help},
+  };
+  const std::vector<std::string> before = ListDirectory(dir_.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    ProcessResult run = Scripack(c.arguments, c.environment);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ListDirectory(dir_.path()), before);
+    EXPECT_TRUE(ListDirectory(dir_.File("adir")).empty());
+    EXPECT_EQ(ReadFile(dir_.File("out")), "precious");
+    EXPECT_EQ(ReadFile(dir_.File("tool")), kProgram);
+  }
+}
+
+TEST_F(PackCommandTest, HelpVersionAndMissingCommand) {
+  ProcessResult help = Scripack({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out, kUsage);
+  EXPECT_EQ(help.err, "");
+  ProcessResult version = Scripack({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "scripack 1.0.0\n");
+  ProcessResult none = Scripack({});
+  EXPECT_EQ(none.exit_code, 2);
+  EXPECT_EQ(none.err, "scripack: missing command (see scripack --help)\n");
+  EXPECT_EQ(none.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The bytes scripack writes: the stub line that is also the MZ header, the LX
+// header, the container, and nothing behind it.
+#include <gtest/gtest.h>
+
+#include "build_config.h"
+#include "container/byte_order.h"
+#include "container/exe_headers.h"
+#include "container/rexx_code.h"
+#include "producer/producer.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+const uint8_t* At(const std::string& file, std::size_t offset) {
+  return reinterpret_cast<const uint8_t*>(file.data()) + offset;
+}
+
+std::string DefaultStub() {
+  std::string stub, error;
+  EXPECT_TRUE(BuildStub("", &stub, &error)) << error;
+  return stub;
+}
+
+TEST(StubTest, DefaultStubFindsTheRuntimeOnPath) {
+  EXPECT_EQ(DefaultStub(), "MZ=${MZ-};exec scripack-run \"$0\" \"$@\";exit 127\n");
+}
+
+TEST(StubTest, RuntimePathIsRecordedOnlyWhenSafeAndShortEnough) {
+  struct Case {
+    std::string runtime;
+    std::string error;  // empty: accepted
+  };
+  const std::string longest = "/opt/sp-1.0/bin/sp_run+,x";  // 25 bytes
+  const Case cases[] = {
+      {longest, ""},
+      {"/usr/local/bin/scripack-run", "runtime '/usr/local/bin/scripack-run' is too long to be "
+                                      "recorded: at most 25 bytes fit"},
+      {longest + "y", "runtime '" + longest + "y' is too long to be recorded: at most 25 bytes fit"},
+      {"bin/scripack-run", "runtime 'bin/scripack-run' is not an absolute path"},
+      {"/a b", "runtime '/a b' cannot be recorded: only letters, digits and / . _ + , - may "
+               "appear in it"},
+      {"/a$b", "runtime '/a$b' cannot be recorded: only letters, digits and / . _ + , - may "
+               "appear in it"},
+      {"/a\"b", "runtime '/a\"b' cannot be recorded: only letters, digits and / . _ + , - may "
+                "appear in it"},
+      {"/a;b", "runtime '/a;b' cannot be recorded: only letters, digits and / . _ + , - may "
+               "appear in it"},
+      {"/a\nb", "runtime '/a\nb' cannot be recorded: only letters, digits and / . _ + , - may "
+                "appear in it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.runtime);
+    std::string stub, error;
+    EXPECT_EQ(BuildStub(c.runtime, &stub, &error), c.error.empty());
+    EXPECT_EQ(error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(stub, "MZ=${MZ-};exec " + c.runtime + " \"$0\" \"$@\";exit 127\n");
+      EXPECT_EQ(stub.size() - 1, 0x3Bu);  // the newline's offset
+    }
+  }
+}
+
+TEST(PackedFileTest, LayoutOfEveryHeader) {
+  const std::string program = "say 'hi'; return 0";
+  const uint32_t n = static_cast<uint32_t>(program.size());
+  std::string file = BuildPackedFile(DefaultStub(), program, 0x1234567, kCodeFormSource, 1700000000);
+
+  ASSERT_EQ(file.size(), 0xE0 + 52 + program.size());
+  std::string stub = DefaultStub();
+  EXPECT_EQ(file.substr(0, stub.size()), stub);
+  EXPECT_EQ(file.substr(stub.size(), 0x3C - stub.size()), std::string(0x3C - stub.size(), '\0'));
+  EXPECT_EQ(LoadLe32(At(file, 0x3C)), 0x40u);
+
+  const std::size_t lx = 0x40;
+  EXPECT_EQ(file.substr(lx, 2), "LX");
+  EXPECT_EQ(file[lx + kLxByteOrderOffset], 0);
+  EXPECT_EQ(file[lx + kLxWordOrderOffset], 0);
+  EXPECT_EQ(LoadLe32(At(file, lx + kLxFormatLevelOffset)), 0u);
+  EXPECT_EQ(LoadLe16(At(file, lx + kLxCpuTypeOffset)), 2u);
+  EXPECT_EQ(LoadLe16(At(file, lx + kLxOsTypeOffset)), 1u);
+  EXPECT_EQ(LoadLe32(At(file, lx + kLxDebugInfoOffset)), 0xE0u);
+  EXPECT_EQ(LoadLe32(At(file, lx + kLxDebugInfoLength)), 52 + n);
+
+  const std::size_t code = 0xE0;
+  EXPECT_EQ(file.substr(code, 2), "\xC5\x24");
+  EXPECT_EQ(LoadLe16(At(file, code + kHeaderLengthOffset)), 52u);
+  EXPECT_EQ(LoadLe32(At(file, code + kStoredLengthOffset)), n);
+  EXPECT_EQ(LoadLe32(At(file, code + kExpandedLengthOffset)), n);
+  EXPECT_EQ(LoadLe32(At(file, code + kCodeFormOffset)), 2u);
+  EXPECT_EQ(LoadLe32(At(file, code + kStampOffset)), 1700000000u);
+  EXPECT_EQ(LoadLe32(At(file, code + kChecksumOffset)),
+            RexxCodeChecksum(reinterpret_cast<const uint8_t*>(program.data()), n));
+  EXPECT_EQ(LoadLe32(At(file, code + kKeyFieldOffset)), 0x1234567u ^ kKeyConstant);
+  EXPECT_EQ(file.substr(code + kReservedOffset, 24), std::string(24, '\0'));
+
+  std::string body = file.substr(code + 52);
+  std::string scrambled = program;
+  ScrambleRexxCode(0x1234567, reinterpret_cast<uint8_t*>(scrambled.data()), n);
+  EXPECT_EQ(body, scrambled);
+  EXPECT_NE(body, program);
+}
+
+TEST(PackedFileTest, PlainBodyCarriesTheKeyConstant) {
+  std::string file = BuildPackedFile(DefaultStub(), "return 1", 0, kCodeFormTokenized, 0);
+  EXPECT_EQ(LoadLe32(At(file, 0xE0 + kKeyFieldOffset)), kKeyConstant);
+  EXPECT_EQ(LoadLe32(At(file, 0xE0 + kCodeFormOffset)), 1u);
+  EXPECT_EQ(file.substr(0xE0 + 52), "return 1");
+}
+
+TEST(PackedFileTest, TheRuntimesLoaderReadsBackEveryForm) {
+  TempDir dir;
+  std::string image;
+  ASSERT_TRUE(TokenizeProgram("t", "say 'x'; return 4", &image));
+  struct Case {
+    std::string code;
+    uint32_t key;
+    uint32_t code_form;
+  };
+  const Case cases[] = {
+      {"say 'x'; return 4", 0x2F00D, kCodeFormSource},
+      {"say 'x'; return 4", 0, kCodeFormSource},
+      {image, 0xEFFFFFFF, kCodeFormTokenized},
+      {image, 0, kCodeFormTokenized},
+      {std::string(700, '\xFF') + std::string(1, '\0'), 1, kCodeFormSource},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::string path = dir.File("packed");
+    WriteFile(path, BuildPackedFile(DefaultStub(), c.code, c.key, c.code_form, 0));
+    RexxCodeHeader header{};
+    uint8_t* body = nullptr;
+    uint32_t length = 0;
+    LoadRexxCode(&header, &body, &length, path.c_str());
+    EXPECT_EQ(DecodeRexxCode(header, &body, &length, path.c_str()), c.key);
+    EXPECT_EQ(header.CodeForm, c.code_form);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(body), length), c.code);
+    std::free(body);
+  }
+}
+
+TEST(TokenizeTest, RefusesAProgramThatDoesNotTokenise) {
+  std::string image;
+  ProcessResult run = RunInChild([&] { EXPECT_FALSE(TokenizeProgram("bad.rexx", "say 'x", &image)); });
+  EXPECT_EQ(run.err,
+            "Error 6 running \"bad.rexx\", line 1: Unmatched \"/*\" or quote\n"
+            "Error 6.2: Unmatched single quote (')\n");
+}
+
+TEST(BinfmtTest, RegistrationMatchesTheStubLeadNotMzAlone) {
+  std::string line, error;
+  ASSERT_TRUE(BinfmtRegistration("/usr/local/bin/scripack-run", &line, &error));
+  EXPECT_EQ(line,
+            ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b\\x65\\x78\\x65\\x63"
+            "\\x20::/usr/local/bin/scripack-run:");
+  EXPECT_EQ(DefaultStub().compare(0, 15, "MZ=${MZ-};exec "), 0);
+  for (const char* bad : {"scripack-run", "/a:b", "/a\nb", ""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(BinfmtRegistration(bad, &line, &error));
+    EXPECT_EQ(error, std::string("runtime '") + bad +
+                         "' cannot be registered: it must be an absolute path without ':' or "
+                         "newlines");
+  }
+}
+
+}  // namespace
