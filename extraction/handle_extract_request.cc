@@ -49,14 +49,6 @@ void WriteExtractFile(const uint8_t* body, uint32_t body_length) {
 
 }  // namespace
 
-std::string ExtractRequestName(const char* full_path) {
-  std::string name = full_path;
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
-
 void HandleExtractRequest(const char* full_path, const uint8_t* body, uint32_t body_length,
                           uint32_t scramble_key) {
   std::string name = ExtractRequestName(full_path);
