@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Start-up time of packed programs next to the interpreter running their
+# source, measured in one run: examples/hello.rexx and a generated program of
+# tens of thousands of lines, each started as `rexx PROGRAM`, as
+# `scripack-run PACKED` and as `./PACKED` (the shell stub, through /bin/sh).
+#
+#   bench/startup.sh [BUILD_DIR]      (default: build)
+#
+# Uses hyperfine when installed, else a plain loop timer. Prints the median
+# times and each packed form's ratio to `rexx PROGRAM`.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+[ -x "$build/scripack-run" ] || { echo "startup.sh: no scripack-run in $build" >&2; exit 1; }
+command -v rexx >/dev/null || { echo "startup.sh: rexx (regina-rexx) not installed" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The packed files' stub runs `scripack-run` from PATH.
+export PATH="$build:$PATH"
+
+# The producer, when this build has one; otherwise the test fixture builder
+# stands in, and the stub line and the tokenised code form are written into its
+# output here.
+producer=
+if [ -x "$build/scripack" ]; then producer="$build/scripack"
+elif command -v scripack >/dev/null; then producer=$(command -v scripack)
+fi
+
+stub='MZ=${MZ-};exec scripack-run "$0" "$@";exit 127'
+
+# pack OUTPUT PROGRAM [--tokenize]
+pack() {
+  local output=$1 program=$2 tokenize=${3:-}
+  if [ -n "$producer" ]; then
+    "$producer" pack -o "$output" $tokenize "$program"
+    return
+  fi
+  local fixture="$build/tests/pack_fixture"
+  [ -x "$fixture" ] || { echo "startup.sh: neither scripack nor $fixture built" >&2; exit 1; }
+  if [ -n "$tokenize" ]; then
+    rexx -c "$program" "$work/image"
+    "$fixture" "$work/image" "$output"
+    # CodeForm 1 (a tokenised image): container header byte 12, the container
+    # at 0x40 + 160 in the fixture's layout.
+    printf '\001' | dd of="$output" bs=1 seek=$((0x40 + 160 + 12)) conv=notrunc status=none
+  else
+    "$fixture" "$program" "$output"
+  fi
+  # The stub line fits the MZ header in front of e_lfanew (offset 0x3C).
+  printf '%s\n' "$stub" | dd of="$output" bs=1 conv=notrunc status=none
+  chmod +x "$output"
+}
+
+# A large program: 12000 small procedures (36000 lines), of which the main
+# line calls a few, so that reading the program dominates its run.
+generate_large() {
+  echo '/* generated: start-up benchmark */'
+  echo 'total = 0'
+  echo 'do i = 1 to 10'
+  echo '  total = total + p1(i) + p6000(i) + p12000(i)'
+  echo 'end'
+  echo 'if total <> 180175 then say "wrong total" total'
+  echo 'return 0'
+  awk 'BEGIN { for (n = 1; n <= 12000; n++) {
+    printf "p%d: procedure\n  parse arg x\n  return x + %d\n", n, n } }'
+}
+
+cp "$root/examples/hello.rexx" "$work/hello.rexx"
+generate_large >"$work/large.rexx"
+pack "$work/hello" "$work/hello.rexx"
+pack "$work/large" "$work/large.rexx" --tokenize
+
+cd "$work"
+# Every form must work before it is timed.
+for command in "rexx ./hello.rexx" "scripack-run hello" "./hello" \
+               "rexx ./large.rexx" "scripack-run large" "./large"; do
+  sh -c "$command" >/dev/null || { echo "startup.sh: '$command' failed" >&2; exit 1; }
+done
+
+echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "# producer: ${producer:-test fixture builder}; large.rexx: $(wc -l <large.rexx) lines"
+
+# time_commands RUNS COMMAND... : prints "median_seconds<TAB>command" per command.
+time_commands() {
+  local runs=$1; shift
+  if command -v hyperfine >/dev/null; then
+    # No shell in between: a few milliseconds are below what hyperfine can
+    # correct a shell's start-up by. The ./PACKED forms name /bin/sh themselves.
+    hyperfine -N --warmup 10 --runs "$runs" --style none \
+              --export-csv "$work/times.csv" --output null "$@" >/dev/null 2>&1
+    # command,mean,stddev,median,user,system,min,max
+    tail -n +2 "$work/times.csv" | awk -F, '{ print $4 "\t" $1 }'
+  else
+    local command i start end
+    for command in "$@"; do
+      for i in 1 2 3; do $command >/dev/null; done
+      start=$(date +%s%N)
+      for ((i = 0; i < runs; i++)); do $command >/dev/null; done
+      end=$(date +%s%N)
+      # The mean of the loop stands in for the median.
+      awk -v ns=$((end - start)) -v n="$runs" -v c="$command" \
+          'BEGIN { printf "%.6f\t%s\n", ns / n / 1e9, c }'
+    done
+  fi
+}
+
+report() {
+  awk -F'\t' 'NR == 1 { base = $1 }
+    { printf "%-26s %8.2f ms  %5.2fx\n", $2, $1 * 1000, $1 / base }'
+}
+
+echo "## hello.rexx (ratio to rexx on the source)"
+time_commands 300 "rexx ./hello.rexx" "scripack-run hello" "/bin/sh ./hello" \
+  "/bin/sh -c ./hello" "bash -c ./hello" | report
+echo "## large.rexx, packed with --tokenize (ratio to rexx on the source)"
+time_commands 40 "rexx ./large.rexx" "scripack-run large" "/bin/sh ./large" | report
