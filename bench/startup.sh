@@ -106,13 +106,28 @@ time_commands() {
   fi
 }
 
-report() {
-  awk -F'\t' 'NR == 1 { base = $1 }
-    { printf "%-26s %8.2f ms  %5.2fx\n", $2, $1 * 1000, $1 / base }'
+# The machine may be shared: each set of commands is timed in three rounds,
+# and each command's median of the three round medians is reported, with its
+# ratio to the first command.
+compare() {
+  local runs=$1; shift
+  local round
+  for round in 1 2 3; do time_commands "$runs" "$@"; done |
+    awk -F'\t' '{ times[$2] = times[$2] " " $1; if (!($2 in seen)) { seen[$2] = 1; order[n++] = $2 } }
+      END {
+        for (i = 0; i < n; i++) {
+          k = split(times[order[i]], t, " ")
+          # the median of three
+          a = t[1] + 0; b = t[2] + 0; c = t[3] + 0
+          m = (a > b) ? ((b > c) ? b : ((a > c) ? c : a)) : ((a > c) ? a : ((b > c) ? c : b))
+          if (i == 0) base = m
+          printf "%-26s %8.2f ms  %5.2fx\n", order[i], m * 1000, m / base
+        }
+      }'
 }
 
 echo "## hello.rexx (ratio to rexx on the source)"
-time_commands 300 "rexx ./hello.rexx" "scripack-run hello" "/bin/sh ./hello" \
-  "/bin/sh -c ./hello" "bash -c ./hello" | report
+compare 100 "rexx ./hello.rexx" "scripack-run hello" "/bin/sh ./hello" \
+  "/bin/sh -c ./hello" "bash -c ./hello"
 echo "## large.rexx, packed with --tokenize (ratio to rexx on the source)"
-time_commands 40 "rexx ./large.rexx" "scripack-run large" "/bin/sh ./large" | report
+compare 15 "rexx ./large.rexx" "scripack-run large" "/bin/sh ./large"
