@@ -20,3 +20,22 @@ inline void StoreLe16(uint8_t* p, uint16_t value) {
 inline void StoreLe32(uint8_t* p, uint32_t value) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
 }
+
+// Written out byte by byte so that compilers merge them into single 64-bit
+// loads and stores on little-endian hosts.
+inline uint64_t LoadLe64(const uint8_t* p) {
+  return uint64_t{p[0]} | uint64_t{p[1]} << 8 | uint64_t{p[2]} << 16 | uint64_t{p[3]} << 24 |
+         uint64_t{p[4]} << 32 | uint64_t{p[5]} << 40 | uint64_t{p[6]} << 48 |
+         uint64_t{p[7]} << 56;
+}
+
+inline void StoreLe64(uint8_t* p, uint64_t value) {
+  p[0] = static_cast<uint8_t>(value);
+  p[1] = static_cast<uint8_t>(value >> 8);
+  p[2] = static_cast<uint8_t>(value >> 16);
+  p[3] = static_cast<uint8_t>(value >> 24);
+  p[4] = static_cast<uint8_t>(value >> 32);
+  p[5] = static_cast<uint8_t>(value >> 40);
+  p[6] = static_cast<uint8_t>(value >> 48);
+  p[7] = static_cast<uint8_t>(value >> 56);
+}

@@ -3,6 +3,7 @@
 #include "build_config.h"
 #include "container/rexx_code.h"
 #include "launcher/launcher.h"
+#include "platform/body_buffer.h"
 
 uint32_t DecodeRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* body_length,
                         const char* full_path) {
@@ -17,7 +18,7 @@ uint32_t DecodeRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* 
                  kExpandCapacityOverflow);
     }
     uint32_t capacity = header.ExpandedLength + kExpansionSlack;
-    auto* expanded = static_cast<uint8_t*>(std::malloc(capacity));
+    auto* expanded = static_cast<uint8_t*>(AllocateBodyBuffer(capacity));
     if (expanded == nullptr) {
       FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
                  static_cast<unsigned long>(capacity), full_path);

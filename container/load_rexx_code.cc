@@ -5,6 +5,7 @@
 #include "container/exe_headers.h"
 #include "container/rexx_code.h"
 #include "launcher/launcher.h"
+#include "platform/body_buffer.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
   }
 
   uint32_t stored_length = header->StoredLength;
-  auto* buffer = static_cast<uint8_t*>(stored_length == 0 ? nullptr : std::malloc(stored_length));
+  auto* buffer =
+      static_cast<uint8_t*>(stored_length == 0 ? nullptr : AllocateBodyBuffer(stored_length));
   if (buffer == nullptr) {
     FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
                static_cast<unsigned long>(stored_length), full_path);

@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev
   libregina3-dev regina-rexx
   zsh mksh ksh busybox  # shells the packed-file tests start programs from
+  libbenchmark-dev hyperfine time
 )
 
 missing=()

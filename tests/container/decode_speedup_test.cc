@@ -1,0 +1,127 @@
+// The word-at-a-time descrambler and the closed-form checksum against
+// byte-at-a-time models written straight from their definitions, on random
+// bodies of many lengths, keys and buffer alignments.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "build_config.h"
+#include "container/rexx_code.h"
+
+namespace {
+
+// plain[i] = plain[i-1] ^ stored[i] ^ (t mod 256) ^ k[t mod 4], t = n-1-i,
+// with the initial chaining byte before the first byte.
+void ReferenceDescramble(uint32_t key, uint8_t* buffer, uint32_t length) {
+  uint8_t previous = kInitialChainByte;
+  for (uint32_t i = 0; i < length; ++i) {
+    uint32_t t = length - 1 - i;
+    uint8_t key_byte = static_cast<uint8_t>(key >> (8 * (t % 4)));
+    previous = static_cast<uint8_t>(previous ^ t ^ key_byte ^ buffer[i]);
+    buffer[i] = previous;
+  }
+}
+
+// s = 0x912; s += b[i] + (n-1-i) for each byte, modulo 2^16.
+uint16_t ReferenceChecksum(const uint8_t* buffer, uint32_t length) {
+  uint16_t sum = 0x912;
+  for (uint32_t i = 0; i < length; ++i) {
+    sum = static_cast<uint16_t>(sum + buffer[i] + (length - 1 - i));
+  }
+  return sum;
+}
+
+const uint32_t kLengths[] = {0,   1,   2,   3,   4,   5,   6,    7,    8,    9,     15,
+                             16,  17,  31,  32,  33,  255, 256,  257,  511,  1023,  1024,
+                             1025, 4093, 65535, 65536, 65537, 100003, 3u << 20, (5u << 20) + 3};
+const uint32_t kKeys[] = {0x00000001, 0xFFFFFFFF, 0x6B2F00D1, 0x80000000, 0x000000FF,
+                          0x12345678, 0xA5A5A5A5};
+const std::size_t kOffsets[] = {0, 1, 3, 5, 7};  // where the body starts past an aligned block
+
+std::vector<uint8_t> RandomBytes(std::mt19937* random, uint32_t length) {
+  std::vector<uint8_t> bytes(length);
+  for (auto& byte : bytes) byte = static_cast<uint8_t>((*random)());
+  return bytes;
+}
+
+TEST(DecodeSpeedupTest, DescrambleMatchesByteAtATimeModel) {
+  std::mt19937 random(1);
+  for (uint32_t length : kLengths) {
+    std::vector<uint8_t> stored = RandomBytes(&random, length);
+    for (uint32_t key : kKeys) {
+      // Large bodies are costly for the byte-at-a-time model; a few keys do.
+      if (length > 100000 && key != kKeys[0] && key != kKeys[2]) continue;
+      for (std::size_t offset : kOffsets) {
+        SCOPED_TRACE("length " + std::to_string(length) + " key " + std::to_string(key) +
+                     " offset " + std::to_string(offset));
+        std::vector<uint8_t> expected(stored);
+        ReferenceDescramble(key, expected.data(), length);
+
+        // Guard bytes on both sides must stay as they were.
+        std::vector<uint8_t> buffer(offset + length + 8, 0xEE);
+        std::copy(stored.begin(), stored.end(), buffer.begin() + offset);
+        DescrambleRexxCode(key, buffer.data() + offset, length);
+        ASSERT_EQ(std::vector<uint8_t>(buffer.begin() + offset, buffer.begin() + offset + length),
+                  expected);
+        for (std::size_t j = 0; j < offset; ++j) ASSERT_EQ(buffer[j], 0xEE);
+        for (std::size_t j = offset + length; j < buffer.size(); ++j) ASSERT_EQ(buffer[j], 0xEE);
+      }
+    }
+  }
+}
+
+TEST(DecodeSpeedupTest, ScrambleThenDescrambleGivesTheProgramBack) {
+  std::mt19937 random(2);
+  for (uint32_t length : {1u, 9u, 257u, 65537u}) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    std::vector<uint8_t> program = RandomBytes(&random, length);
+    std::vector<uint8_t> buffer(program);
+    ScrambleRexxCode(0x6B2F00D1, buffer.data(), length);
+    DescrambleRexxCode(0x6B2F00D1, buffer.data(), length);
+    EXPECT_EQ(buffer, program);
+  }
+}
+
+TEST(DecodeSpeedupTest, ChecksumMatchesByteAtATimeModel) {
+  std::mt19937 random(3);
+  for (uint32_t length : kLengths) {
+    std::vector<uint8_t> bytes = RandomBytes(&random, length);
+    for (std::size_t offset : kOffsets) {
+      SCOPED_TRACE("length " + std::to_string(length) + " offset " + std::to_string(offset));
+      std::vector<uint8_t> buffer(offset + length);
+      std::copy(bytes.begin(), bytes.end(), buffer.begin() + offset);
+      EXPECT_EQ(RexxCodeChecksum(buffer.data() + offset, length),
+                ReferenceChecksum(bytes.data(), length));
+    }
+  }
+}
+
+// All 0xFF bytes fill the 16-bit lanes of the word sums as far as they go.
+TEST(DecodeSpeedupTest, ChecksumOfSaturatedBytesMatchesModel) {
+  for (uint32_t length : {1023u, 1024u, 1025u, 2048u, 70001u}) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    std::vector<uint8_t> bytes(length, 0xFF);
+    EXPECT_EQ(RexxCodeChecksum(bytes.data(), length), ReferenceChecksum(bytes.data(), length));
+  }
+}
+
+TEST(DecodeSpeedupTest, ChecksumOfKnownBytes) {
+  const uint8_t abc[] = {0x61, 0x62, 0x63};
+  EXPECT_EQ(RexxCodeChecksum(abc, 3), 0x0A3B);
+  EXPECT_EQ(RexxCodeChecksum(nullptr, 0), 0x912);
+}
+
+// n(n-1)/2 no longer fits 32 bits once n passes 2^16; the closed form must
+// still agree with the running sum. Zero bytes isolate the count term.
+TEST(DecodeSpeedupTest, ChecksumCountTermPastThirtyTwoBits) {
+  for (uint32_t length : {65536u, 65537u, 92682u, 92683u, 131071u, (16u << 20) + 1}) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    std::vector<uint8_t> zeros(length, 0);
+    EXPECT_EQ(RexxCodeChecksum(zeros.data(), length), ReferenceChecksum(zeros.data(), length));
+  }
+}
+
+}  // namespace
