@@ -1,10 +1,12 @@
 # Two entry points for a fresh Debian machine:
 #   make demo   installs what is missing, builds, packs an example and runs it
 #   make test   installs what is missing, builds and runs every test
+#   make test-sanitize  the same with AddressSanitizer and UBSan, in build-sanitize
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test clean
+.PHONY: all setup build demo test test-sanitize clean
 
 all: build
 
@@ -21,5 +23,10 @@ demo: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+test-sanitize: setup
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIPACK_SANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
