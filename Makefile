@@ -2,11 +2,14 @@
 #   make demo   installs what is missing, builds, packs an example and runs it
 #   make test   installs what is missing, builds and runs every test
 #   make test-sanitize  the same with AddressSanitizer and UBSan, in build-sanitize
+#   make fuzz   builds the fuzzer with clang in build-fuzz and runs it FUZZ_SECONDS
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test test-sanitize clean
+.PHONY: all setup build demo test test-sanitize fuzz clean
 
 all: build
 
@@ -28,5 +31,11 @@ test-sanitize: setup
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIPACK_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target container_fuzzer
+	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

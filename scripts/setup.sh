@@ -6,6 +6,7 @@ packages=(
   build-essential cmake make pkg-config
   libgtest-dev libgmock-dev
   libregina3-dev regina-rexx
+  clang libclang-rt-dev
 )
 
 missing=()
