@@ -26,7 +26,8 @@ std::vector<std::string> CommittedInputs() {
     fs::path dir = fs::path(SCRIPACK_FUZZ_DIR) / directory;
     if (!fs::is_directory(dir)) continue;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-      if (entry.is_regular_file()) paths.push_back(entry.path().string());
+      bool hidden = entry.path().filename().string()[0] == '.';
+      if (entry.is_regular_file() && !hidden) paths.push_back(entry.path().string());
     }
   }
   std::sort(paths.begin(), paths.end());
