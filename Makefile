@@ -1,10 +1,15 @@
 # Two entry points for a fresh Debian machine:
 #   make demo   installs what is missing, builds, packs an example and runs it
 #   make test   installs what is missing, builds and runs every test
+#   make test-sanitize  the same with AddressSanitizer and UBSan, in build-sanitize
+#   make fuzz   builds the fuzzer with clang in build-fuzz and runs it FUZZ_SECONDS
 BUILD ?= build
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test clean
+.PHONY: all setup build demo test test-sanitize fuzz clean
 
 all: build
 
@@ -21,5 +26,16 @@ demo: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+test-sanitize: setup
+	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIPACK_SANITIZE=ON -DSCRIPACK_BUILD_BENCH=OFF
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIPACK_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target container_fuzzer
+	bash scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

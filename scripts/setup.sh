@@ -8,6 +8,7 @@ packages=(
   libregina3-dev regina-rexx
   zsh mksh ksh busybox  # shells the packed-file tests start programs from
   libbenchmark-dev hyperfine time
+  clang libclang-rt-dev
 )
 
 missing=()

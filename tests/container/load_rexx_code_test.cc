@@ -100,6 +100,11 @@ class ContainerFailureTest : public ::testing::Test {
   void ExpectFailures(const std::vector<FailureCase>& cases) {
     for (const FailureCase& c : cases) {
       SCOPED_TRACE(c.name);
+#ifdef SCRIPACK_SANITIZED
+      // The sanitizers' shadow memory needs far more address space than the
+      // limit allows, so such a run would end before the runtime starts.
+      if (c.limit_memory) continue;
+#endif
       ProcessResult run = Run(c.file, c.limit_memory);
       ASSERT_TRUE(run.exited) << "signal " << run.signal;
       EXPECT_EQ(run.exit_code, c.code & 0xFF);

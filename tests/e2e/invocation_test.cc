@@ -150,7 +150,9 @@ TEST_F(InvocationTest, SystemRunsItThroughTheShell) {
 
 TEST_F(InvocationTest, MakeRunsItAsARecipe) {
   WriteFile(tool_dir_ + "/Makefile", "all:\n\t@./tool 'two  blanks' '$$HOME' \"\"\n");
-  Command command{{"make", "-s"}};
+  // Started from make itself (as `make test` does), the inner make would see
+  // MAKELEVEL and the outer flags and print "make[1]:".
+  Command command{{"env", "-u", "MAKELEVEL", "-u", "MAKEFLAGS", "-u", "MFLAGS", "make", "-s"}};
   command.working_directory = tool_dir_;
   command.extra_environment = {"PATH=" + PathWithBuildFirst()};
   command.input = kInput;

@@ -1,0 +1,34 @@
+// Run-time defaults of the sanitized build (linked into each of its programs).
+
+extern "C" {
+
+// A report aborts, so that it can never pass for one of the runtime's own exit
+// statuses.
+const char* __asan_default_options() {
+  return "abort_on_error=1:detect_leaks=1:strict_string_checks=1:"
+         "check_initialization_order=1:detect_stack_use_after_return=1";
+}
+
+const char* __ubsan_default_options() {
+  return "abort_on_error=1:print_stacktrace=1";
+}
+
+// Tests compare standard error exactly: the list of suppressed leaks stays out.
+const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
+// Memory kept to the end of the process on purpose, which the leak checker
+// would otherwise report at every exit:
+// - the interpreter library (not built with the sanitizers) keeps its own;
+// - the runtime never releases the program body (read by LoadRexxCode,
+//   replaced by the decoded one in DecodeRexxCode) nor the argument copy (the
+//   runtime's only strdup). Everything else is still checked.
+const char* __lsan_default_suppressions() {
+  return "leak:libregina.so\n"
+         "leak:LoadRexxCode\n"
+         "leak:DecodeRexxCode\n"
+         "leak:__interceptor_strdup\n";
+}
+
+}  // extern "C"

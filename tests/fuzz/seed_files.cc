@@ -1,0 +1,82 @@
+#include "tests/fuzz/seed_files.h"
+
+#include "container/byte_order.h"
+#include "container/exe_headers.h"
+#include "tests/support/packed_image.h"
+
+namespace {
+
+constexpr uint32_t kKey = 0x0BADC0DE;
+
+// The stand-in interpreter answers with the program text, so a program that
+// is a number gives that number as its exit status.
+PackedImage Valid(const std::string& program, uint32_t key, uint32_t code_form) {
+  return MakePackedImage(program, key, code_form);
+}
+
+std::string Bytes(const PackedImage& image) { return SerializePackedImage(image); }
+
+}  // namespace
+
+std::vector<SeedFile> MakeSeedFiles() {
+  std::vector<SeedFile> seeds;
+  seeds.push_back({"scrambled-source-42", Bytes(Valid("  42", kKey, kCodeFormSource))});
+  seeds.push_back({"plain-source-7", Bytes(Valid("+7", 0, kCodeFormSource))});
+  seeds.push_back({"scrambled-tokenised-9", Bytes(Valid("0009", kKey, kCodeFormTokenized))});
+  seeds.push_back({"plain-tokenised-3", Bytes(Valid("3", 0, 0))});
+  seeds.push_back({"full-result-buffer-5",
+                   Bytes(Valid(std::string(255, ' ') + "5", kKey, kCodeFormSource))});
+  seeds.push_back({"long-result-1000", Bytes(Valid(std::string(300, 'x'), kKey, 3))});
+  seeds.push_back({"program-text-1000",
+                   Bytes(Valid("say 'hello'; return 0\n", kKey, kCodeFormSource))});
+
+  std::string valid = Bytes(Valid("1", kKey, kCodeFormSource));
+  seeds.push_back({"short-mz-header-1006", valid.substr(0, 40)});
+  std::string swapped = valid;
+  swapped[0] = 'Z';
+  swapped[1] = 'M';
+  seeds.push_back({"swapped-mz-signature-1008", swapped});
+
+  // Written into the bytes: the image builder would place the headers there.
+  std::string far_header = valid;
+  StoreLe32(reinterpret_cast<uint8_t*>(&far_header[kMzNewHeaderOffset]), 0xFFFFFFFF);
+  seeds.push_back({"new-header-offset-negative-1004", far_header});
+
+  PackedImage image = Valid("1", kKey, kCodeFormSource);
+  image.lx_signature = "LE";
+  seeds.push_back({"le-signature-1009", Bytes(image)});
+
+  std::string no_container = valid;
+  std::size_t field = PackedImage().new_header_offset + kLxDebugInfoOffset;
+  StoreLe32(reinterpret_cast<uint8_t*>(&no_container[field]), 0);
+  seeds.push_back({"no-container-1010", no_container});
+
+  image = Valid("1", kKey, kCodeFormSource);
+  image.header.Magic = 0xC524;
+  seeds.push_back({"swapped-magic-1014", Bytes(image)});
+
+  image = Valid("1", kKey, kCodeFormSource);
+  image.header.StoredLength = 0;
+  seeds.push_back({"empty-body-1003", Bytes(image)});
+
+  image = Valid("12345", kKey, kCodeFormSource);
+  image.header.StoredLength = 0xFFFFFFFF;
+  seeds.push_back({"stored-length-4gib-1011", Bytes(image)});
+
+  image = Valid("12345", kKey, kCodeFormSource);
+  image.header.ExpandedLength = 0xFFFFFFF0;
+  seeds.push_back({"expanded-length-overflow-1016", Bytes(image)});
+
+  image = Valid(std::string(200, '1'), kKey, kCodeFormSource);
+  image.header.ExpandedLength = 1;
+  seeds.push_back({"expanded-length-too-small-1016", Bytes(image)});
+
+  image = Valid("12345", kKey, kCodeFormSource);
+  image.stored_body[2] ^= 0x40;
+  seeds.push_back({"flipped-body-byte-1015", Bytes(image)});
+
+  std::string truncated = Bytes(Valid("123456789", kKey, kCodeFormSource));
+  truncated.resize(truncated.size() - 3);
+  seeds.push_back({"truncated-body-1011", truncated});
+  return seeds;
+}
