@@ -1,17 +1,7 @@
 #include <cctype>
 
 #include "extraction/extract_request.h"
-
-namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
+#include "extraction/hex_digit.h"
 
 uint32_t ConvertExtractKey(const char* text) {
   const char* p = text;

@@ -1,18 +1,8 @@
 #include <cstdio>
 
 #include "extraction/extract_request.h"
+#include "extraction/hex_digit.h"
 #include "producer/producer.h"
-
-namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 bool ParseScrambleKey(const std::string& text, uint32_t* key, std::string* error) {
   std::size_t start = text.compare(0, 2, "0x") == 0 || text.compare(0, 2, "0X") == 0 ? 2 : 0;
