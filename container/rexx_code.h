@@ -29,6 +29,13 @@ constexpr uint32_t kCodeFormTokenized = 1;
 // The expansion buffer is this much larger than ExpandedLength.
 constexpr uint32_t kExpansionSlack = 100;
 
+// DecodeRexxCode descrambles, expands and adds up a scrambled body this many
+// bytes at a time, so that each chunk is read from memory once and stays in
+// the cache for the other two steps; whole-body passes would each go to
+// memory. Large enough that a chunk's setup costs nothing, small enough to
+// stay in the second-level cache.
+constexpr uint32_t kDecodeChunkSize = 128u << 10;
+
 // Results of ExpandRexxCode other than 0, reported as "CompressRc".
 constexpr int kExpandOutputTooLarge = 1;     // the source does not fit the capacity given
 constexpr int kExpandCapacityOverflow = 2;   // ExpandedLength + 100 exceeds 32 bits
