@@ -10,8 +10,10 @@ namespace {
 // Descrambles the body in place, chunk by chunk, and passes each chunk
 // through the expansion step into `expanded` behind what is there already,
 // with the remaining capacity as its limit, so that no write can pass the
-// capacity. `*produced_length` holds the capacity on entry and the bytes
-// produced on return. Returns the sum of the bytes produced.
+// capacity. The expansion step is a plain copy, which is why it may be
+// applied a chunk at a time; a real decompressor would need the whole body.
+// `*produced_length` holds the capacity on entry and the bytes produced on
+// return. Returns the sum of the bytes produced.
 uint64_t DescrambleAndExpand(uint32_t key, uint8_t* body, uint32_t body_length,
                              uint8_t* expanded, uint32_t* produced_length) {
   uint32_t capacity = *produced_length;
