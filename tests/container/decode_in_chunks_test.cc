@@ -96,9 +96,11 @@ TEST(DecodeInChunksTest, MatchesThreeWholeBodyPasses) {
       ProcessResult child = RunInChild([&] {
         Decoded decoded = Decode(HeaderFor(key, length, model.checksum), stored);
         std::printf("%u\n", decoded.scramble_key);
-        std::fwrite(decoded.body.data(), 1, decoded.body.size(), stdout);
+        if (!decoded.body.empty()) {
+          std::fwrite(decoded.body.data(), 1, decoded.body.size(), stdout);
+        }
       });
-      ASSERT_TRUE(child.exited);
+      ASSERT_TRUE(child.exited) << child.err;
       ASSERT_EQ(child.err, "");
       ASSERT_EQ(child.exit_code, 0);
       ASSERT_EQ(child.out, std::to_string(key) + "\n" +
