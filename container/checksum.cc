@@ -25,9 +25,11 @@ inline uint64_t WordLanes(const uint8_t* at) {
   return (word & kLowBytes) + (word >> 8 & kLowBytes);
 }
 
+}  // namespace
+
 // The bytes of each word are added pairwise into 16-bit lanes, which are
 // added up before they can overflow.
-uint64_t ByteSum(const uint8_t* buffer, uint32_t length) {
+uint64_t RexxCodeByteSum(const uint8_t* buffer, uint32_t length) {
   uint64_t sum = 0;
   uint32_t i = 0;
   while (length - i >= kPrefetchStep) {
@@ -46,10 +48,12 @@ uint64_t ByteSum(const uint8_t* buffer, uint32_t length) {
   return sum;
 }
 
-}  // namespace
-
-uint16_t RexxCodeChecksum(const uint8_t* buffer, uint32_t length) {
+uint16_t RexxCodeChecksumOfSum(uint64_t byte_sum, uint32_t length) {
   uint64_t n = length;
   uint64_t counts = n == 0 ? 0 : n * (n - 1) / 2;  // 64-bit: n(n-1) overflows 32
-  return static_cast<uint16_t>(0x912 + ByteSum(buffer, length) + counts);
+  return static_cast<uint16_t>(0x912 + byte_sum + counts);
+}
+
+uint16_t RexxCodeChecksum(const uint8_t* buffer, uint32_t length) {
+  return RexxCodeChecksumOfSum(RexxCodeByteSum(buffer, length), length);
 }

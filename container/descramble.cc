@@ -38,12 +38,14 @@ inline uint8_t DescrambleWord(uint8_t* at, uint64_t mask_prefix, uint8_t chain) 
 
 }  // namespace
 
-void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length) {
-  // mask[m] serves every position i with i mod 256 == m: t = length-1-i agrees
-  // with length-1-m modulo 256 (and so modulo 4), wrapping included.
+uint8_t DescrambleRexxCodeChunk(uint32_t key, uint8_t chain, uint8_t* buffer, uint32_t length,
+                                uint32_t bytes_to_end) {
+  // mask[m] serves every position i with i mod 256 == m: t = bytes_to_end-1-i
+  // agrees with bytes_to_end-1-m modulo 256 (and so modulo 4), wrapping
+  // included.
   uint8_t mask[kMaskPeriod];
   for (uint32_t m = 0; m < kMaskPeriod; ++m) {
-    uint32_t t = length - 1 - m;
+    uint32_t t = bytes_to_end - 1 - m;
     mask[m] = static_cast<uint8_t>(t ^ key >> (8 * (t % 4)));
   }
   // A prefix XOR distributes over XOR, so the masks' share is computed once.
@@ -52,7 +54,6 @@ void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length) {
     mask_prefix[w] = PrefixXor(LoadLe64(mask + w * kWordSize));
   }
 
-  uint8_t chain = kInitialChainByte;
   uint32_t i = 0;
   for (; length - i >= kMaskPeriod; i += kMaskPeriod) {
     PrefetchStepAhead(buffer, i, length);
@@ -67,4 +68,9 @@ void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length) {
     chain = static_cast<uint8_t>(chain ^ mask[i % kMaskPeriod] ^ buffer[i]);
     buffer[i] = chain;
   }
+  return chain;
+}
+
+void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length) {
+  DescrambleRexxCodeChunk(key, kInitialChainByte, buffer, length, length);
 }

@@ -29,6 +29,13 @@ constexpr uint32_t kCodeFormTokenized = 1;
 // The expansion buffer is this much larger than ExpandedLength.
 constexpr uint32_t kExpansionSlack = 100;
 
+// DecodeRexxCode descrambles, expands and adds up a scrambled body this many
+// bytes at a time, so that each chunk is read from memory once and stays in
+// the cache for the other two steps; whole-body passes would each go to
+// memory. Large enough that a chunk's setup costs nothing, small enough to
+// stay in the second-level cache.
+constexpr uint32_t kDecodeChunkSize = 128u << 10;
+
 // Results of ExpandRexxCode other than 0, reported as "CompressRc".
 constexpr int kExpandOutputTooLarge = 1;     // the source does not fit the capacity given
 constexpr int kExpandCapacityOverflow = 2;   // ExpandedLength + 100 exceeds 32 bits
@@ -63,6 +70,14 @@ uint32_t DecodeRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* 
 // Descrambles `length` bytes in place; never fails.
 void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length);
 
+// Descrambles in place the `length` bytes of a body that start `bytes_to_end`
+// bytes before its end (bytes_to_end >= length), so that a body can be
+// descrambled a chunk at a time from its first byte on. `chain` is the plain
+// byte before the chunk (the initial chaining byte for the first chunk);
+// returns the chunk's last plain byte, the chain for the next one.
+uint8_t DescrambleRexxCodeChunk(uint32_t key, uint8_t chain, uint8_t* buffer, uint32_t length,
+                                uint32_t bytes_to_end);
+
 // The inverse of DescrambleRexxCode, as a producer applies it.
 void ScrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length);
 
@@ -74,3 +89,8 @@ int ExpandRexxCode(uint8_t* destination, uint32_t* produced_length, const uint8_
 
 // 0x912 plus, for each byte, the byte and the number of bytes after it, mod 2^16.
 uint16_t RexxCodeChecksum(const uint8_t* buffer, uint32_t length);
+
+// The checksum in two parts, for a body added up a chunk at a time: the sum of
+// the bytes, and the checksum of `length` bytes whose sum is `byte_sum`.
+uint64_t RexxCodeByteSum(const uint8_t* buffer, uint32_t length);
+uint16_t RexxCodeChecksumOfSum(uint64_t byte_sum, uint32_t length);
