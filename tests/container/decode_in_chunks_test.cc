@@ -162,7 +162,7 @@ TEST(DecodeInChunksTest, DescramblingInPiecesMatchesTheWholeBody) {
 
   uint8_t chain = kInitialChainByte;
   uint32_t done = 0;
-  for (uint32_t piece : {1u, 7u, 8u, 255u, 257u, 1000u, 0u, 1473u}) {
+  for (uint32_t piece : {1u, 7u, 8u, 15u, 16u, 17u, 33u, 255u, 257u, 1000u, 0u, 1392u}) {
     chain = DescrambleRexxCodeChunk(key, chain, pieces.data() + done, piece, length - done);
     done += piece;
   }

@@ -1,6 +1,8 @@
-// The word-at-a-time descrambler and the closed-form checksum against
-// byte-at-a-time models written straight from their definitions, on random
-// bodies of many lengths, keys and buffer alignments.
+// The fast descrambler and the closed-form checksum against byte-at-a-time
+// models written straight from their definitions, on random bodies of many
+// lengths, keys and buffer alignments. Both the forms the build uses and the
+// word-at-a-time forms behind them (the only ones on some processors) are
+// checked.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "container/portable_decode.h"
 #include "container/rexx_code.h"
 
 namespace {
@@ -34,6 +37,28 @@ uint16_t ReferenceChecksum(const uint8_t* buffer, uint32_t length) {
   return sum;
 }
 
+void PortableDescramble(uint32_t key, uint8_t* buffer, uint32_t length) {
+  DescrambleRexxCodeChunkPortable(key, kInitialChainByte, buffer, length, length);
+}
+
+uint16_t PortableChecksum(const uint8_t* buffer, uint32_t length) {
+  return RexxCodeChecksumOfSum(RexxCodeByteSumPortable(buffer, length), length);
+}
+
+struct Descrambler {
+  const char* name;
+  void (*descramble)(uint32_t key, uint8_t* buffer, uint32_t length);
+};
+const Descrambler kDescramblers[] = {{"DescrambleRexxCode", DescrambleRexxCode},
+                                     {"portable", PortableDescramble}};
+
+struct Checksummer {
+  const char* name;
+  uint16_t (*checksum)(const uint8_t* buffer, uint32_t length);
+};
+const Checksummer kChecksummers[] = {{"RexxCodeChecksum", RexxCodeChecksum},
+                                     {"portable", PortableChecksum}};
+
 const uint32_t kLengths[] = {0,   1,   2,   3,   4,   5,   6,    7,    8,    9,     15,
                              16,  17,  31,  32,  33,  255, 256,  257,  511,  1023,  1024,
                              1025, 4093, 65535, 65536, 65537, 100003, 3u << 20, (5u << 20) + 3};
@@ -47,6 +72,25 @@ std::vector<uint8_t> RandomBytes(std::mt19937* random, uint32_t length) {
   return bytes;
 }
 
+// Descrambles `stored` placed `offset` bytes into a buffer with guard bytes
+// on both sides, which must stay as they were.
+void ExpectDescramblesAsModel(const Descrambler& descrambler, uint32_t key,
+                              const std::vector<uint8_t>& stored, std::size_t offset) {
+  SCOPED_TRACE(std::string(descrambler.name) + " length " + std::to_string(stored.size()) +
+               " key " + std::to_string(key) + " offset " + std::to_string(offset));
+  const auto length = static_cast<uint32_t>(stored.size());
+  std::vector<uint8_t> expected(stored);
+  ReferenceDescramble(key, expected.data(), length);
+
+  std::vector<uint8_t> buffer(offset + length + 8, 0xEE);
+  std::copy(stored.begin(), stored.end(), buffer.begin() + offset);
+  descrambler.descramble(key, buffer.data() + offset, length);
+  ASSERT_EQ(std::vector<uint8_t>(buffer.begin() + offset, buffer.begin() + offset + length),
+            expected);
+  for (std::size_t j = 0; j < offset; ++j) ASSERT_EQ(buffer[j], 0xEE);
+  for (std::size_t j = offset + length; j < buffer.size(); ++j) ASSERT_EQ(buffer[j], 0xEE);
+}
+
 TEST(DecodeSpeedupTest, DescrambleMatchesByteAtATimeModel) {
   std::mt19937 random(1);
   for (uint32_t length : kLengths) {
@@ -55,19 +99,28 @@ TEST(DecodeSpeedupTest, DescrambleMatchesByteAtATimeModel) {
       // Large bodies are costly for the byte-at-a-time model; a few keys do.
       if (length > 100000 && key != kKeys[0] && key != kKeys[2]) continue;
       for (std::size_t offset : kOffsets) {
-        SCOPED_TRACE("length " + std::to_string(length) + " key " + std::to_string(key) +
-                     " offset " + std::to_string(offset));
-        std::vector<uint8_t> expected(stored);
-        ReferenceDescramble(key, expected.data(), length);
+        for (const Descrambler& descrambler : kDescramblers) {
+          ExpectDescramblesAsModel(descrambler, key, stored, offset);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
+}
 
-        // Guard bytes on both sides must stay as they were.
-        std::vector<uint8_t> buffer(offset + length + 8, 0xEE);
-        std::copy(stored.begin(), stored.end(), buffer.begin() + offset);
-        DescrambleRexxCode(key, buffer.data() + offset, length);
-        ASSERT_EQ(std::vector<uint8_t>(buffer.begin() + offset, buffer.begin() + offset + length),
-                  expected);
-        for (std::size_t j = 0; j < offset; ++j) ASSERT_EQ(buffer[j], 0xEE);
-        for (std::size_t j = offset + length; j < buffer.size(); ++j) ASSERT_EQ(buffer[j], 0xEE);
+// The 16- and 32-byte blocks of the vector forms and the 256-byte mask period:
+// lengths around their multiples, at every alignment within a vector.
+TEST(DecodeSpeedupTest, DescrambleAroundBlockEdgesMatchesModel) {
+  std::mt19937 random(4);
+  for (uint32_t length : {15u, 16u, 17u, 31u, 32u, 33u, 47u, 48u, 63u, 64u, 65u, 255u, 256u, 257u,
+                          271u, 272u, 273u, 287u, 288u, 289u}) {
+    std::vector<uint8_t> stored = RandomBytes(&random, length);
+    for (uint32_t key : {0xFFFFFFFFu, 0x6B2F00D1u, 0x12345678u}) {
+      for (std::size_t offset = 0; offset < 16; ++offset) {
+        for (const Descrambler& descrambler : kDescramblers) {
+          ExpectDescramblesAsModel(descrambler, key, stored, offset);
+          if (HasFatalFailure()) return;
+        }
       }
     }
   }
@@ -90,21 +143,27 @@ TEST(DecodeSpeedupTest, ChecksumMatchesByteAtATimeModel) {
   for (uint32_t length : kLengths) {
     std::vector<uint8_t> bytes = RandomBytes(&random, length);
     for (std::size_t offset : kOffsets) {
-      SCOPED_TRACE("length " + std::to_string(length) + " offset " + std::to_string(offset));
       std::vector<uint8_t> buffer(offset + length);
       std::copy(bytes.begin(), bytes.end(), buffer.begin() + offset);
-      EXPECT_EQ(RexxCodeChecksum(buffer.data() + offset, length),
-                ReferenceChecksum(bytes.data(), length));
+      for (const Checksummer& checksummer : kChecksummers) {
+        SCOPED_TRACE(std::string(checksummer.name) + " length " + std::to_string(length) +
+                     " offset " + std::to_string(offset));
+        EXPECT_EQ(checksummer.checksum(buffer.data() + offset, length),
+                  ReferenceChecksum(bytes.data(), length));
+      }
     }
   }
 }
 
-// All 0xFF bytes fill the 16-bit lanes of the word sums as far as they go.
+// All 0xFF bytes fill the lanes of the word and vector sums as far as they go.
 TEST(DecodeSpeedupTest, ChecksumOfSaturatedBytesMatchesModel) {
   for (uint32_t length : {1023u, 1024u, 1025u, 2048u, 70001u}) {
-    SCOPED_TRACE("length " + std::to_string(length));
     std::vector<uint8_t> bytes(length, 0xFF);
-    EXPECT_EQ(RexxCodeChecksum(bytes.data(), length), ReferenceChecksum(bytes.data(), length));
+    for (const Checksummer& checksummer : kChecksummers) {
+      SCOPED_TRACE(std::string(checksummer.name) + " length " + std::to_string(length));
+      EXPECT_EQ(checksummer.checksum(bytes.data(), length),
+                ReferenceChecksum(bytes.data(), length));
+    }
   }
 }
 
