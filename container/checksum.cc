@@ -1,10 +1,10 @@
 #include "container/byte_order.h"
-#include "container/portable_decode.h"
+#include "container/decode_forms.h"
 #include "container/prefetch.h"
 #include "container/rexx_code.h"
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // Each byte is added together with the number of bytes after it. Those counts

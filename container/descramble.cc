@@ -1,11 +1,11 @@
 #include "build_config.h"
 #include "container/byte_order.h"
-#include "container/portable_decode.h"
+#include "container/decode_forms.h"
 #include "container/prefetch.h"
 #include "container/rexx_code.h"
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // Each plain byte is the previous plain byte XOR the stored byte XOR a mask
@@ -52,11 +52,14 @@ inline uint8_t DescrambleWord(uint8_t* at, uint64_t mask_prefix, uint8_t chain) 
 }
 
 #if defined(__x86_64__)
-// SSE2 is part of every x86-64 processor, so this path needs no run-time
-// check. The same scheme as the words, sixteen bytes at a time: the chaining
-// byte is carried broadcast into every byte of a vector.
+// The same scheme in vectors. The mask is XORed in before the prefix, not
+// after: the same one XOR, and no table of prefixed masks. The chaining byte is carried broadcast into
+// every byte of a vector; the next one depends on a vector only through one
+// XOR with its last prefix byte, computed apart from the chain, so vectors
+// overlap.
+//
+// SSE2 is part of every x86-64 processor: sixteen bytes at a time.
 constexpr uint32_t kVectorSize = 16;
-constexpr uint32_t kVectorsPerPeriod = kMaskPeriod / kVectorSize;
 
 // Byte j of the result is the XOR of bytes 0 to j of `v`.
 inline __m128i PrefixXor(__m128i v) {
@@ -73,45 +76,80 @@ inline __m128i BroadcastLastByte(__m128i v) {
   return _mm_unpackhi_epi64(v, v);
 }
 
-// The next chain depends on this vector only through one XOR with its local
-// prefix, which is computed apart from the chain, so vectors overlap.
-inline __m128i DescrambleVector(uint8_t* at, __m128i mask_prefix, __m128i chain) {
+inline __m128i DescrambleVector(uint8_t* at, const uint8_t* mask, __m128i chain) {
   auto* vector = reinterpret_cast<__m128i*>(at);
-  __m128i local = _mm_xor_si128(PrefixXor(_mm_loadu_si128(vector)), mask_prefix);
+  __m128i masked = _mm_xor_si128(_mm_loadu_si128(vector),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask)));
+  __m128i local = PrefixXor(masked);
   _mm_storeu_si128(vector, _mm_xor_si128(local, chain));
   return _mm_xor_si128(chain, BroadcastLastByte(local));
 }
 
-// Descrambles the whole vectors of the chunk from its start; returns how
+// Descrambles the whole vectors from the start of the chunk; returns how
 // many bytes it did. `*chain` is the byte before them and becomes their last.
-uint32_t DescrambleVectors(uint32_t key, uint8_t* chain, uint8_t* buffer, uint32_t length,
-                           uint32_t bytes_to_end) {
-  uint8_t mask[kMaskPeriod];
-  FillMask(key, bytes_to_end, mask);
-  __m128i mask_prefix[kVectorsPerPeriod];
-  for (uint32_t v = 0; v < kVectorsPerPeriod; ++v) {
-    mask_prefix[v] = PrefixXor(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask) + v));
-  }
+uint32_t DescrambleVectors(const uint8_t (&mask)[kMaskPeriod], uint8_t* chain, uint8_t* buffer,
+                           uint32_t length) {
   __m128i chain_vector = _mm_set1_epi8(static_cast<char>(*chain));
   uint32_t i = 0;
-  for (; length - i >= kMaskPeriod; i += kMaskPeriod) {
-    PrefetchStepAhead(buffer, i, length);
-    for (uint32_t v = 0; v < kVectorsPerPeriod; ++v) {
-      chain_vector = DescrambleVector(buffer + i + v * kVectorSize, mask_prefix[v], chain_vector);
-    }
-  }
-  for (uint32_t v = 0; length - i >= kVectorSize; i += kVectorSize, ++v) {
-    chain_vector = DescrambleVector(buffer + i, mask_prefix[v], chain_vector);
+  for (; length - i >= kVectorSize; i += kVectorSize) {
+    if (i % kPrefetchStep == 0) PrefetchStepAhead(buffer, i, length);
+    chain_vector = DescrambleVector(buffer + i, mask + i % kMaskPeriod, chain_vector);
   }
   *chain = static_cast<uint8_t>(_mm_cvtsi128_si32(chain_vector));
   return i;
 }
+
+// AVX2, where the processor has it: thirty-two bytes at a time, about a tenth
+// off the whole decoding. Its two 16-byte halves are prefixed apart and then
+// joined by carrying the low half's last byte into the high half. Only these
+// functions are compiled for AVX2, and they run only after a run-time check,
+// so the program still runs on any x86-64.
+#define SCRIPACK_AVX2 __attribute__((target("avx2")))
+constexpr uint32_t kWideVectorSize = 32;
+
+// Every byte of each 16-byte half is the last byte of that half.
+SCRIPACK_AVX2 inline __m256i BroadcastHalvesLastByte(__m256i v) {
+  return _mm256_shuffle_epi8(v, _mm256_set1_epi8(15));
+}
+
+SCRIPACK_AVX2 inline __m256i PrefixXor(__m256i v) {
+  v = _mm256_xor_si256(v, _mm256_slli_si256(v, 1));  // each half shifted apart
+  v = _mm256_xor_si256(v, _mm256_slli_si256(v, 2));
+  v = _mm256_xor_si256(v, _mm256_slli_si256(v, 4));
+  v = _mm256_xor_si256(v, _mm256_slli_si256(v, 8));
+  // 0x08: zeros to the low half, the low half's last byte to the high half.
+  return _mm256_xor_si256(v, _mm256_permute2x128_si256(BroadcastHalvesLastByte(v), v, 0x08));
+}
+
+SCRIPACK_AVX2 inline __m256i DescrambleWideVector(uint8_t* at, const uint8_t* mask,
+                                                  __m256i chain) {
+  auto* vector = reinterpret_cast<__m256i*>(at);
+  __m256i masked = _mm256_xor_si256(_mm256_loadu_si256(vector),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask)));
+  __m256i local = PrefixXor(masked);
+  _mm256_storeu_si256(vector, _mm256_xor_si256(local, chain));
+  __m256i last = _mm256_permute4x64_epi64(BroadcastHalvesLastByte(local), 0xFF);
+  return _mm256_xor_si256(chain, last);
+}
+
+// As DescrambleVectors.
+SCRIPACK_AVX2 uint32_t DescrambleWideVectors(const uint8_t (&mask)[kMaskPeriod], uint8_t* chain,
+                                             uint8_t* buffer, uint32_t length) {
+  __m256i chain_vector = _mm256_set1_epi8(static_cast<char>(*chain));
+  uint32_t i = 0;
+  for (; length - i >= kWideVectorSize; i += kWideVectorSize) {
+    if (i % kPrefetchStep == 0) PrefetchStepAhead(buffer, i, length);
+    chain_vector = DescrambleWideVector(buffer + i, mask + i % kMaskPeriod, chain_vector);
+  }
+  *chain = static_cast<uint8_t>(_mm256_cvtsi256_si32(chain_vector));
+  return i;
+}
 #endif
 
-}  // namespace
-
-uint8_t DescrambleRexxCodeChunkPortable(uint32_t key, uint8_t chain, uint8_t* buffer,
-                                        uint32_t length, uint32_t bytes_to_end) {
+// The word-at-a-time form, which also finishes what the vector forms leave
+// over, as a chunk of its own.
+uint8_t DescrambleWords(uint32_t key, uint8_t chain, uint8_t* buffer, uint32_t length,
+                        uint32_t bytes_to_end) {
   uint8_t mask[kMaskPeriod];
   FillMask(key, bytes_to_end, mask);
   // A prefix XOR distributes over XOR, so the masks' share is computed once.
@@ -137,15 +175,43 @@ uint8_t DescrambleRexxCodeChunkPortable(uint32_t key, uint8_t chain, uint8_t* bu
   return chain;
 }
 
-uint8_t DescrambleRexxCodeChunk(uint32_t key, uint8_t chain, uint8_t* buffer, uint32_t length,
-                                uint32_t bytes_to_end) {
+}  // namespace
+
+bool DescrambleFormAvailable(DescrambleForm form) {
+  switch (form) {
+    case DescrambleForm::kWords:
+      return true;
+#if defined(__x86_64__)
+    case DescrambleForm::kSse2:
+      return true;
+    case DescrambleForm::kAvx2:
+      return __builtin_cpu_supports("avx2");
+#endif
+    default:
+      return false;
+  }
+}
+
+uint8_t DescrambleRexxCodeChunkIn(DescrambleForm form, uint32_t key, uint8_t chain,
+                                  uint8_t* buffer, uint32_t length, uint32_t bytes_to_end) {
   uint32_t done = 0;
 #if defined(__x86_64__)
-  done = DescrambleVectors(key, &chain, buffer, length, bytes_to_end);
+  if (form != DescrambleForm::kWords) {
+    uint8_t mask[kMaskPeriod];
+    FillMask(key, bytes_to_end, mask);
+    done = form == DescrambleForm::kAvx2 ? DescrambleWideVectors(mask, &chain, buffer, length)
+                                         : DescrambleVectors(mask, &chain, buffer, length);
+  }
 #endif
-  // The rest, shorter than a vector, is a chunk of its own.
-  return DescrambleRexxCodeChunkPortable(key, chain, buffer + done, length - done,
-                                         bytes_to_end - done);
+  return DescrambleWords(key, chain, buffer + done, length - done, bytes_to_end - done);
+}
+
+uint8_t DescrambleRexxCodeChunk(uint32_t key, uint8_t chain, uint8_t* buffer, uint32_t length,
+                                uint32_t bytes_to_end) {
+  DescrambleForm form = DescrambleForm::kWords;
+  if (DescrambleFormAvailable(DescrambleForm::kSse2)) form = DescrambleForm::kSse2;
+  if (DescrambleFormAvailable(DescrambleForm::kAvx2)) form = DescrambleForm::kAvx2;
+  return DescrambleRexxCodeChunkIn(form, key, chain, buffer, length, bytes_to_end);
 }
 
 void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length) {

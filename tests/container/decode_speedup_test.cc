@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "build_config.h"
-#include "container/portable_decode.h"
+#include "container/decode_forms.h"
 #include "container/rexx_code.h"
 
 namespace {
@@ -37,8 +37,9 @@ uint16_t ReferenceChecksum(const uint8_t* buffer, uint32_t length) {
   return sum;
 }
 
-void PortableDescramble(uint32_t key, uint8_t* buffer, uint32_t length) {
-  DescrambleRexxCodeChunkPortable(key, kInitialChainByte, buffer, length, length);
+template <DescrambleForm form>
+void DescrambleIn(uint32_t key, uint8_t* buffer, uint32_t length) {
+  DescrambleRexxCodeChunkIn(form, key, kInitialChainByte, buffer, length, length);
 }
 
 uint16_t PortableChecksum(const uint8_t* buffer, uint32_t length) {
@@ -47,10 +48,14 @@ uint16_t PortableChecksum(const uint8_t* buffer, uint32_t length) {
 
 struct Descrambler {
   const char* name;
+  DescrambleForm form;  // checked only where available
   void (*descramble)(uint32_t key, uint8_t* buffer, uint32_t length);
 };
-const Descrambler kDescramblers[] = {{"DescrambleRexxCode", DescrambleRexxCode},
-                                     {"portable", PortableDescramble}};
+const Descrambler kDescramblers[] = {
+    {"DescrambleRexxCode", DescrambleForm::kWords, DescrambleRexxCode},
+    {"words", DescrambleForm::kWords, DescrambleIn<DescrambleForm::kWords>},
+    {"SSE2", DescrambleForm::kSse2, DescrambleIn<DescrambleForm::kSse2>},
+    {"AVX2", DescrambleForm::kAvx2, DescrambleIn<DescrambleForm::kAvx2>}};
 
 struct Checksummer {
   const char* name;
@@ -100,6 +105,7 @@ TEST(DecodeSpeedupTest, DescrambleMatchesByteAtATimeModel) {
       if (length > 100000 && key != kKeys[0] && key != kKeys[2]) continue;
       for (std::size_t offset : kOffsets) {
         for (const Descrambler& descrambler : kDescramblers) {
+          if (!DescrambleFormAvailable(descrambler.form)) continue;
           ExpectDescramblesAsModel(descrambler, key, stored, offset);
           if (HasFatalFailure()) return;
         }
@@ -118,6 +124,7 @@ TEST(DecodeSpeedupTest, DescrambleAroundBlockEdgesMatchesModel) {
     for (uint32_t key : {0xFFFFFFFFu, 0x6B2F00D1u, 0x12345678u}) {
       for (std::size_t offset = 0; offset < 16; ++offset) {
         for (const Descrambler& descrambler : kDescramblers) {
+          if (!DescrambleFormAvailable(descrambler.form)) continue;
           ExpectDescramblesAsModel(descrambler, key, stored, offset);
           if (HasFatalFailure()) return;
         }
