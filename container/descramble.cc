@@ -53,10 +53,10 @@ inline uint8_t DescrambleWord(uint8_t* at, uint64_t mask_prefix, uint8_t chain) 
 
 #if defined(__x86_64__)
 // The same scheme in vectors. The mask is XORed in before the prefix, not
-// after: the same one XOR, and no table of prefixed masks. The chaining byte is carried broadcast into
-// every byte of a vector; the next one depends on a vector only through one
-// XOR with its last prefix byte, computed apart from the chain, so vectors
-// overlap.
+// after: the same one XOR, and no table of prefixed masks. The chaining byte
+// is carried broadcast into every byte of a vector; the next one depends on a
+// vector only through one XOR with its last prefix byte, computed apart from
+// the chain, so vectors overlap.
 //
 // SSE2 is part of every x86-64 processor: sixteen bytes at a time.
 constexpr uint32_t kVectorSize = 16;
