@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     case Action::kInspect:
       return InspectPackedFile(line.inspect_file);
     case Action::kBinfmt:
-      return RunBinfmt(line.binfmt_register);
+      return RunBinfmt(line.binfmt);
   }
   return kExitFailure;
 }

@@ -34,11 +34,22 @@ struct PackOptions {
 
 enum class Action { kPack, kInspect, kBinfmt, kHelp, kVersion };
 
+// The binfmt_misc entry that the package installs through binfmt-support, and
+// the default name of the one `scripack binfmt --register` writes.
+constexpr char kBinfmtName[] = "scripack";
+
+enum class BinfmtAction { kPrint, kRegister, kUnregister, kCheck };
+
+struct BinfmtOptions {
+  BinfmtAction action = BinfmtAction::kPrint;
+  std::string name = kBinfmtName;
+};
+
 struct CommandLine {
   Action action = Action::kHelp;
   PackOptions pack;
   std::string inspect_file;
-  bool binfmt_register = false;
+  BinfmtOptions binfmt;
 };
 
 extern const char kUsage[];
@@ -94,8 +105,19 @@ int PackProgram(const PackOptions& options);
 // ends the process with the runtime's own numbered line and status.
 int InspectPackedFile(const std::string& file);
 
-// The line that registers packed files with binfmt_misc, naming `runtime`.
-bool BinfmtRegistration(const std::string& runtime, std::string* line, std::string* error);
+// The line that registers packed files with binfmt_misc as entry `name`,
+// naming `runtime`.
+bool BinfmtRegistration(const std::string& name, const std::string& runtime, std::string* line,
+                        std::string* error);
 
-// `scripack binfmt [--register]`: returns the exit status.
-int RunBinfmt(bool register_now);
+// Whether `name` can name a binfmt_misc entry; false with a one-line `error`.
+bool CheckBinfmtName(const std::string& name, std::string* error);
+
+// `scripack binfmt [--register | --unregister | --check] [--name NAME]`:
+// returns the exit status.
+int RunBinfmt(const BinfmtOptions& options);
+
+// `scripack binfmt --check`: reports whether a packed file given to execve
+// starts scripack-run through entry `name`, and if not why and how to fix it;
+// 0 only when it does.
+int CheckBinfmt(const std::string& name);
