@@ -18,4 +18,14 @@ TEST(BinfmtCommandTest, PrintsTheRegistrationForTheRuntimeBesideScripack) {
   EXPECT_EQ(run.out.compare(0, 14, ":mine:M::\\x4d\\"), 0) << run.out;
 }
 
+// binfmt-support registers the package's entry from its format file, whose
+// magic must be the one scripack registers.
+TEST(BinfmtCommandTest, ThePackageFormatHasTheSameMagic) {
+  std::string line = RunScripack({"binfmt"}, "/").out;
+  std::size_t magic = line.find(":M::") + 4;
+  std::string expected = "magic " + line.substr(magic, line.find(':', magic) - magic) + "\n";
+  EXPECT_EQ(ReadFile(SCRIPACK_BINFMTS_FORMAT),
+            "package scripack\ninterpreter %BINDIR%/scripack-run\n" + expected);
+}
+
 }  // namespace
