@@ -118,6 +118,6 @@ if ! unshare --user --map-root-user --mount --propagation private bash -c '
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
     "$producer" binfmt --register --name startup-bench >/dev/null
     ./hello >/dev/null
-    compare 100 "scripack-run hello" "./hello"'; then
+    compare 100 "scripack-run hello" "./hello" "/bin/sh ./hello"'; then
   echo "(skipped: no binfmt_misc of its own in a user namespace here)"
 fi

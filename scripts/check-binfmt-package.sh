@@ -76,7 +76,7 @@ for file in $files; do
   [ -d "$file" ] || [ ! -e "$file" ] || fail "$file is left after apt-get remove"
 done
 [ ! -e "$binfmt/scripack" ] || fail "the entry 'scripack' is left after apt-get remove"
-dpkg --purge scripack >/dev/null
+dpkg --purge scripack >/dev/null 2>&1
 installed=false
 [ ! -e /var/lib/binfmts/scripack ] || fail "binfmt-support still knows 'scripack' after purge"
 ! dpkg-query -W scripack >/dev/null 2>&1 || fail "dpkg still knows scripack after purge"
