@@ -70,10 +70,6 @@ bool WriteControl(const std::string& path, const std::string& text) {
   return wrote == static_cast<ssize_t>(text.size());
 }
 
-std::string NameOption(const std::string& name) {
-  return name == kBinfmtName ? "" : " --name " + name;
-}
-
 int Register(const std::string& name, const std::string& line, const std::string& runtime) {
   if (RefusePackageEntry(name, "enable it with: update-binfmts --enable scripack")) {
     return kExitFailure;
@@ -87,7 +83,7 @@ int Register(const std::string& name, const std::string& line, const std::string
     if (errno == EEXIST) {
       ReportError("binfmt_misc entry '%s' exists already; remove it first with: "
                   "scripack binfmt --unregister%s",
-                  name.c_str(), NameOption(name).c_str());
+                  name.c_str(), BinfmtNameOption(name).c_str());
     } else {
       ReportError("cannot register with '%s': %s%s", register_file.c_str(),
                   std::strerror(errno), errno == EACCES ? " (registering needs root)" : "");

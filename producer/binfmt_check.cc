@@ -28,7 +28,7 @@ std::string RegisterAgain(const std::string& name) {
   if (KnownToBinfmtSupport(name)) {
     return "update-binfmts --disable " + name + " && update-binfmts --enable " + name;
   }
-  std::string option = name == kBinfmtName ? "" : " --name " + name;
+  std::string option = BinfmtNameOption(name);
   return "scripack binfmt --unregister" + option + " && scripack binfmt --register" + option;
 }
 
@@ -59,9 +59,8 @@ int ExplainMissing(const std::string& name, const BinfmtEntry* first) {
       return Fails("entry '" + name + "' is known to binfmt-support but not enabled in the kernel",
                    "update-binfmts --enable " + name);
     }
-    std::string option = name == kBinfmtName ? "" : " --name " + name;
     return Fails("there is no binfmt_misc entry '" + name + "'",
-                 "scripack binfmt --register" + option);
+                 "scripack binfmt --register" + BinfmtNameOption(name));
   }
   if (!own.enabled) {
     return Fails("entry '" + name + "' is disabled",

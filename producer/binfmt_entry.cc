@@ -105,3 +105,7 @@ bool IsScripackEntry(const BinfmtEntry& entry) {
 bool KnownToBinfmtSupport(const std::string& name) {
   return access((std::string(kBinfmtSupportDirectory) + "/" + name).c_str(), F_OK) == 0;
 }
+
+std::string BinfmtNameOption(const std::string& name) {
+  return name == kBinfmtName ? "" : " --name " + name;
+}

@@ -40,3 +40,7 @@ bool BinfmtEntryMatches(const BinfmtEntry& entry, const std::string& head);
 bool IsScripackEntry(const BinfmtEntry& entry);
 
 bool KnownToBinfmtSupport(const std::string& name);
+
+// " --name NAME" for scripack commands about entry `name`; empty for the
+// default name.
+std::string BinfmtNameOption(const std::string& name);
