@@ -13,7 +13,7 @@ namespace {
 struct BinfmtCase {
   const char* name;
   const char* setup;    // shell text, run quietly; @TMP@ is a fresh directory
-  const char* command;  // shell text
+  const char* command;  // shell text; @TMP@ as above
   int exit_code;
   const char* out;      // @BUILD@ is the build directory, @TMP@ as above
   const char* err;
@@ -28,6 +28,11 @@ struct BinfmtCase {
   "mkdir @TMP@/binfmts; touch @TMP@/binfmts/scripack\n" \
   "mount --bind @TMP@/binfmts /var/lib/binfmts\n"
 #define DUMMY_MZ "printf '%s' ':dummy:M::MZ::/bin/false:' > $B/register\n"
+// A packed file that ends with status 3 when the runtime starts it; the
+// commands below start it by execve and show what really ran.
+#define PACKED_FILE \
+  "printf 'exit 3\\n' > @TMP@/p.rexx; $SCRIPACK pack --plain @TMP@/p.rexx\n"
+#define RUN_PACKED_FILE "; @TMP@/p; echo \"status $?\""
 
 const BinfmtCase kCases[] = {
     {"CheckNotMounted", "", "$SCRIPACK binfmt --check", 1,
@@ -64,15 +69,18 @@ const BinfmtCase kCases[] = {
              "fix: chmod a+x @TMP@/bin/scripack-run\n",
      ""},
     {"CheckShadowedByALaterMzEntry",
-     "mount_binfmt; $SCRIPACK binfmt --register --name t\n" DUMMY_MZ,
-     "$SCRIPACK binfmt --check --name t", 1,
+     "mount_binfmt; $SCRIPACK binfmt --register --name t\n" DUMMY_MZ PACKED_FILE,
+     "$SCRIPACK binfmt --check --name t" RUN_PACKED_FILE, 0,
      NOT_RUN "entry 'dummy' (interpreter /bin/false) was registered later and matches them first\n"
-             "fix: scripack binfmt --unregister --name t && scripack binfmt --register --name t\n",
+             "fix: scripack binfmt --unregister --name t && scripack binfmt --register --name t\n"
+             "status 1\n",
      ""},
     {"CheckPassesWhenTheMzEntryCameFirst",
-     "mount_binfmt\n" DUMMY_MZ "$SCRIPACK binfmt --register --name t",
-     "$SCRIPACK binfmt --check --name t", 0,
-     "packed files started by execve run @BUILD@/scripack-run (binfmt_misc entry 't')\n", ""},
+     "mount_binfmt\n" DUMMY_MZ "$SCRIPACK binfmt --register --name t\n" PACKED_FILE,
+     "$SCRIPACK binfmt --check --name t" RUN_PACKED_FILE, 0,
+     "packed files started by execve run @BUILD@/scripack-run (binfmt_misc entry 't')\n"
+     "status 3\n",
+     ""},
     {"CheckPassesForThePackageEntry",
      "mount_binfmt\n" PACKAGE_KNOWN
      "printf ':scripack:M::MZ=${MZ-};exec\\x20::%s:' \"$BUILD/scripack-run\" > $B/register",
@@ -136,7 +144,8 @@ class BinfmtTest : public ::testing::TestWithParam<BinfmtCase> {
 TEST_P(BinfmtTest, WritesAndEndsAsExpected) {
   const BinfmtCase& c = GetParam();
   TempDir temp;
-  ProcessResult run = RunInBinfmtSandbox(Fill(c.setup, temp.path()), c.command);
+  ProcessResult run =
+      RunInBinfmtSandbox(Fill(c.setup, temp.path()), Fill(c.command, temp.path()));
   EXPECT_EQ(run.exit_code, c.exit_code);
   EXPECT_EQ(run.out, Fill(c.out, temp.path()));
   EXPECT_EQ(run.err, Fill(c.err, temp.path()));
