@@ -2,11 +2,13 @@
 // a packed file's shell stub or by binfmt_misc. PROGRAM plays the part of the
 // executable: its resolved path is the full path, and the ARGUMENTs joined by
 // blanks are the argument string.
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/environment_area.h"
@@ -17,22 +19,31 @@ extern char** environ;
 
 namespace {
 
+// The whole of a file whose size the kernel does not report, such as those
+// under /proc.
+bool ReadWholeFile(const char* path, std::string* text) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[4096];
+  ssize_t count;
+  while ((count = read(fd, chunk, sizeof chunk)) != 0) {
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) break;
+    text->append(chunk, static_cast<std::size_t>(count));
+  }
+  close(fd);
+  return count == 0;
+}
+
 // The process's own argument vector, read without main's argv.
 bool ReadCommandLine(std::vector<std::string>* arguments) {
-  std::FILE* file = std::fopen("/proc/self/cmdline", "rb");
-  if (file == nullptr) return false;
   std::string text;
-  char chunk[4096];
-  std::size_t count;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return false;
+  if (!ReadWholeFile("/proc/self/cmdline", &text)) return false;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\0', start);
     if (end == std::string::npos) end = text.size();
-    arguments->push_back(text.substr(start, end - start));
+    arguments->emplace_back(text, start, end - start);
     start = end + 1;
   }
   return true;
@@ -47,14 +58,6 @@ std::string WorkingDirectory() {
   return buffer.data();
 }
 
-std::vector<std::string> EnvironmentStrings() {
-  std::vector<std::string> strings;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    strings.emplace_back(*entry);
-  }
-  return strings;
-}
-
 }  // namespace
 
 uint32_t DosGetInfoBlocks(ThreadInfoBlock** thread_info, ProcessInfoBlock** process_info) {
@@ -66,12 +69,11 @@ uint32_t DosGetInfoBlocks(ThreadInfoBlock** thread_info, ProcessInfoBlock** proc
   if (area == nullptr) {
     std::vector<std::string> arguments;
     if (!ReadCommandLine(&arguments) || arguments.size() < 2) return kErrorInvalidParameter;
-    const std::string& program = arguments[1];
+    std::string program = std::move(arguments[1]);
     std::string full_path = ResolveProgramPath(program, WorkingDirectory(), std::getenv("PATH"));
-    std::string argument_string =
-        JoinArguments(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
-    area = new std::string(
-        BuildEnvironmentArea(EnvironmentStrings(), full_path, program, argument_string));
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+    std::string argument_string = JoinArguments(arguments);
+    area = new std::string(BuildEnvironmentArea(environ, full_path, program, argument_string));
     thread_block.thread_id = static_cast<uint32_t>(gettid());
     process_block.process_id = static_cast<uint32_t>(getpid());
     process_block.parent_id = static_cast<uint32_t>(getppid());

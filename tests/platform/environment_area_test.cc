@@ -18,13 +18,18 @@ TEST(JoinArgumentsTest, JoinsWithSingleBlanksByteForByte) {
 }
 
 TEST(BuildEnvironmentAreaTest, LaysOutVariablesTerminatorPathNameAndArguments) {
-  EXPECT_EQ(BuildEnvironmentArea({"A=1", "B=2"}, "/p/tool", "tool", "x y"),
+  const char* variables[] = {"A=1", "B=2", nullptr};
+  EXPECT_EQ(BuildEnvironmentArea(variables, "/p/tool", "tool", "x y"),
             "A=1\0B=2\0\0/p/tool\0tool\0x y\0"s);
-  EXPECT_EQ(BuildEnvironmentArea({}, "/p/tool", "./tool", ""), "\0/p/tool\0./tool\0\0"s);
+  const char* none[] = {nullptr};
+  EXPECT_EQ(BuildEnvironmentArea(none, "/p/tool", "./tool", ""), "\0/p/tool\0./tool\0\0"s);
+  // A process whose environment was cleared may have no array at all.
+  EXPECT_EQ(BuildEnvironmentArea(nullptr, "/p/tool", "./tool", ""), "\0/p/tool\0./tool\0\0"s);
 }
 
 TEST(BuildEnvironmentAreaTest, LeavesOutEmptyEntriesThatWouldEndTheList) {
-  EXPECT_EQ(BuildEnvironmentArea({"", "A=1", ""}, "/t", "t", "a"), "A=1\0\0/t\0t\0a\0"s);
+  const char* variables[] = {"", "A=1", "", nullptr};
+  EXPECT_EQ(BuildEnvironmentArea(variables, "/t", "t", "a"), "A=1\0\0/t\0t\0a\0"s);
 }
 
 }  // namespace

@@ -11,8 +11,11 @@ FakePlatform& Fake() {
 void SetFakeProgram(const std::string& full_path, const std::string& argument_string,
                     const std::vector<std::string>& environment) {
   Fake().info_rc = 0;
+  std::vector<const char*> variables;
+  for (const std::string& entry : environment) variables.push_back(entry.c_str());
+  variables.push_back(nullptr);
   Fake().environment_area =
-      BuildEnvironmentArea(environment, full_path, full_path, argument_string);
+      BuildEnvironmentArea(variables.data(), full_path, full_path, argument_string);
 }
 
 uint32_t DosGetInfoBlocks(ThreadInfoBlock** thread_info, ProcessInfoBlock** process_info) {
