@@ -1,123 +1,173 @@
 #!/usr/bin/env bash
-# Start-up time of packed programs next to the interpreter running their
-# source, measured in one run: examples/hello.rexx and a generated program of
-# tens of thousands of lines, each started as `rexx PROGRAM`, as
-# `scripack-run PACKED` and as `./PACKED` (the shell stub, through /bin/sh);
-# and, where the kernel gives a user namespace a binfmt_misc of its own (Linux
-# 6.7 and later), `./hello` started by plain execve through a registration
-# made in such a namespace, which nothing outside it sees.
+# Start-up of packed programs against what a user would run instead, every
+# figure paired with its baseline from the same run:
+#
+#   - `scripack-run hello` against `regina ./hello.rexx`;
+#   - `./hello` started by plain execve through a binfmt_misc entry against
+#     `./hello.rexx` started by execve through its `#!/usr/bin/regina` line
+#     (where the kernel gives a user namespace a binfmt_misc of its own, Linux
+#     6.7 and later: the entry, under a name unique to this run, is made
+#     there, where nothing outside sees it, and removed afterwards);
+#   - a generated 1 MB program (bench/make_big_program.sh: 20,000 lines, 300
+#     procedures) packed by default and with --tokenize, against
+#     `regina ./big.rexx`;
+#   - the default pack's peak memory against regina's peak plus the size of
+#     the program's tokenised image, and its file size against the source's;
+#   - `BM_Decode` against `BM_Memcpy` (64 MiB) from scripack-bench.
 #
 #   bench/startup.sh [BUILD_DIR]      (default: build)
 #
-# Uses hyperfine when installed, else a plain loop timer. Prints the median
-# times and each packed form's ratio to `rexx PROGRAM`.
+# Times are hyperfine medians without a shell in between. The machine may be
+# shared, so every set of commands is timed in short rounds (STARTUP_ROUNDS,
+# default 7); a ratio is taken within each round and the table shows the
+# median over the rounds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-[ -x "$build/scripack-run" ] || { echo "startup.sh: no scripack-run in $build" >&2; exit 1; }
-command -v rexx >/dev/null || { echo "startup.sh: rexx (regina-rexx) not installed" >&2; exit 1; }
+rounds=${STARTUP_ROUNDS:-7}
+for tool in "$build/scripack-run" "$build/scripack"; do
+  [ -x "$tool" ] || { echo "startup.sh: no $(basename "$tool") in $build" >&2; exit 1; }
+done
+for tool in regina hyperfine /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "startup.sh: $tool is not installed" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The packed files' stub runs `scripack-run` from PATH.
+# The packed files' stub and the binfmt entry run `scripack-run` from PATH.
 export PATH="$build:$PATH"
-
 producer="$build/scripack"
-[ -x "$producer" ] || { echo "startup.sh: no scripack in $build" >&2; exit 1; }
-
-# pack OUTPUT PROGRAM [--tokenize]
-pack() {
-  "$producer" pack --key 1234ABCD -o "$1" ${3:-} "$2"
-}
-
-# A large program: 12000 small procedures (36000 lines), of which the main
-# line calls a few, so that reading the program dominates its run.
-generate_large() {
-  echo '/* generated: start-up benchmark */'
-  echo 'total = 0'
-  echo 'do i = 1 to 10'
-  echo '  total = total + p1(i) + p6000(i) + p12000(i)'
-  echo 'end'
-  echo 'if total <> 180175 then say "wrong total" total'
-  echo 'return 0'
-  awk 'BEGIN { for (n = 1; n <= 12000; n++) {
-    printf "p%d: procedure\n  parse arg x\n  return x + %d\n", n, n } }'
-}
-
-cp "$root/examples/hello.rexx" "$work/hello.rexx"
-generate_large >"$work/large.rexx"
-pack "$work/hello" "$work/hello.rexx"
-pack "$work/large" "$work/large.rexx" --tokenize
 
 cd "$work"
-# Every form must work before it is timed.
-for command in "rexx ./hello.rexx" "scripack-run hello" "./hello" \
-               "rexx ./large.rexx" "scripack-run large" "./large"; do
-  sh -c "$command" >/dev/null || { echo "startup.sh: '$command' failed" >&2; exit 1; }
+cp "$root/examples/hello.rexx" hello.rexx
+{ echo '#!/usr/bin/regina'; cat hello.rexx; } >hello-script.rexx
+chmod +x hello-script.rexx
+"$root/bench/make_big_program.sh" 20000 300 >big.rexx
+"$producer" pack --key 1234ABCD -o hello hello.rexx
+"$producer" pack --key 1234ABCD -o big big.rexx
+"$producer" pack --key 1234ABCD --tokenize -o big-tokenised big.rexx 2>/dev/null
+
+# Every form must give the source's output before it is timed.
+for pair in "regina ./hello.rexx|scripack-run hello" "regina ./hello.rexx|./hello-script.rexx" \
+            "regina ./big.rexx|scripack-run big" "regina ./big.rexx|scripack-run big-tokenised"; do
+  expected=$(${pair%%|*})
+  actual=$(${pair#*|}) || { echo "startup.sh: '${pair#*|}' failed" >&2; exit 1; }
+  [ "$actual" = "$expected" ] || { echo "startup.sh: '${pair#*|}' printed '$actual'" >&2; exit 1; }
 done
 
-echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "# large.rexx: $(wc -l <large.rexx) lines"
-
-# time_commands RUNS COMMAND... : prints "median_seconds<TAB>command" per command.
-time_commands() {
+# round_medians RUNS COMMAND... : one round; prints each command's median in seconds,
+# one per line, in the order given.
+round_medians() {
   local runs=$1; shift
-  if command -v hyperfine >/dev/null; then
-    # No shell in between: a few milliseconds are below what hyperfine can
-    # correct a shell's start-up by. The ./PACKED forms name /bin/sh themselves.
-    hyperfine -N --warmup 10 --runs "$runs" --style none \
-              --export-csv "$work/times.csv" --output null "$@" >/dev/null 2>&1
-    # command,mean,stddev,median,user,system,min,max
-    tail -n +2 "$work/times.csv" | awk -F, '{ print $4 "\t" $1 }'
-  else
-    local command i start end
-    for command in "$@"; do
-      for i in 1 2 3; do $command >/dev/null; done
-      start=$(date +%s%N)
-      for ((i = 0; i < runs; i++)); do $command >/dev/null; done
-      end=$(date +%s%N)
-      # The mean of the loop stands in for the median.
-      awk -v ns=$((end - start)) -v n="$runs" -v c="$command" \
-          'BEGIN { printf "%.6f\t%s\n", ns / n / 1e9, c }'
-    done
-  fi
+  hyperfine -N --warmup 5 --runs "$runs" --style none --output null \
+            --export-csv "$work/round.csv" "$@" >/dev/null 2>&1
+  # command,mean,stddev,median,user,system,min,max
+  tail -n +2 "$work/round.csv" | cut -d, -f4
 }
 
-# The machine may be shared: each set of commands is timed in three rounds,
-# and each command's median of the three round medians is reported, with its
-# ratio to the first command.
-compare() {
+# ratios RUNS BASELINE COMMAND... : prints, per command after the baseline,
+# "COMMAND<TAB>median ms<TAB>median ratio<TAB>baseline median ms", the ratio
+# taken within each round.
+ratios() {
   local runs=$1; shift
   local round
-  for round in 1 2 3; do time_commands "$runs" "$@"; done |
-    awk -F'\t' '{ times[$2] = times[$2] " " $1; if (!($2 in seen)) { seen[$2] = 1; order[n++] = $2 } }
-      END {
-        for (i = 0; i < n; i++) {
-          k = split(times[order[i]], t, " ")
-          # the median of three
-          a = t[1] + 0; b = t[2] + 0; c = t[3] + 0
-          m = (a > b) ? ((b > c) ? b : ((a > c) ? c : a)) : ((a > c) ? a : ((b > c) ? c : b))
-          if (i == 0) base = m
-          printf "%-26s %8.2f ms  %5.2fx\n", order[i], m * 1000, m / base
-        }
-      }'
+  for ((round = 0; round < rounds; round++)); do
+    round_medians "$runs" "$@" | paste -sd' '
+  done | awk -v names="$(printf '%s\t' "$@")" '
+    function median(list, n,   sorted, i, j, t) {
+      for (i = 1; i <= n; i++) sorted[i] = list[i]
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) {
+        t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t }
+      return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
+    }
+    { rounds++; for (c = 1; c <= NF; c++) time[c, rounds] = $c; count = NF }
+    END {
+      split(names, name, "\t")
+      for (r = 1; r <= rounds; r++) base[r] = time[1, r]
+      for (c = 2; c <= count; c++) {
+        for (r = 1; r <= rounds; r++) { t[r] = time[c, r]; q[r] = time[c, r] / base[r] }
+        printf "%s\t%.2f\t%.2f\t%.2f\n", name[c], median(t, rounds) * 1000, median(q, rounds),
+               median(base, rounds) * 1000
+      }
+    }'
 }
 
-echo "## hello.rexx (ratio to rexx on the source)"
-compare 100 "rexx ./hello.rexx" "scripack-run hello" "/bin/sh ./hello" \
-  "/bin/sh -c ./hello" "bash -c ./hello"
-echo "## large.rexx, packed with --tokenize (ratio to rexx on the source)"
-compare 15 "rexx ./large.rexx" "scripack-run large" "/bin/sh ./large"
+# row WHAT GOAL MEASURED VALUE : one line of the table; VALUE <= GOAL meets it.
+row() {
+  local met=no
+  awk -v v="$4" -v g="$2" 'BEGIN { exit !(v <= g) }' && met=yes
+  printf '| %s | %s | <= %s | %s |\n' "$1" "$3" "$2" "$met"
+}
 
-echo "## hello started by execve through binfmt_misc (ratio to scripack-run)"
-export work producer
-export -f time_commands compare
-if ! unshare --user --map-root-user --mount --propagation private bash -c '
+# ratio_row WHAT GOAL RATIOS-LINE
+ratio_row() {
+  local command ms ratio base
+  IFS=$'\t' read -r command ms ratio base <<<"$3"
+  row "$1" "$2" "${ratio}x (${ms} ms vs ${base} ms)" "$ratio"
+}
+
+echo "# $(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) CPUs, load $(cut -d' ' -f1-3 /proc/loadavg);" \
+     "$rounds rounds; big.rexx: $(wc -l <big.rexx) lines, $(stat -c %s big.rexx) bytes"
+echo "| what | measured | goal | met |"
+echo "|---|---|---|---|"
+
+ratio_row '`scripack-run hello` vs `regina ./hello.rexx`' 1.03 \
+  "$(ratios 60 "regina ./hello.rexx" "scripack-run hello")"
+
+# In a user namespace of its own, with a binfmt_misc of its own: the entry
+# lives and dies with the namespace; it is still removed explicitly.
+export -f round_medians ratios
+export work rounds producer
+entry="startup-bench-$$"
+execve=$(unshare --user --map-root-user --mount --propagation private bash -c '
     set -euo pipefail
-    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
-    "$producer" binfmt --register --name startup-bench >/dev/null
-    ./hello >/dev/null
-    compare 100 "scripack-run hello" "./hello" "/bin/sh ./hello"'; then
-  echo "(skipped: no binfmt_misc of its own in a user namespace here)"
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc 2>/dev/null
+    "$producer" binfmt --register --name "$1" >/dev/null
+    trap "\"\$producer\" binfmt --unregister --name \"$1\" >/dev/null" EXIT
+    [ "$(./hello)" = "Hello, world!" ]
+    ratios 60 ./hello-script.rexx ./hello' _ "$entry" 2>/dev/null) || execve=""
+if [ -n "$execve" ]; then
+  ratio_row '`./hello` by execve through binfmt vs `./hello.rexx` with `#!/usr/bin/regina`' 1.05 \
+    "$execve"
+else
+  echo "| \`./hello\` by execve through binfmt | skipped: no binfmt_misc of its own in a user namespace here | <= 1.05 | - |"
+fi
+
+big=$(ratios 6 "regina ./big.rexx" "scripack-run big" "scripack-run big-tokenised")
+ratio_row 'the 1 MB program, default pack, vs `regina ./big.rexx`' 0.6 "$(sed -n 1p <<<"$big")"
+ratio_row 'the same with `--tokenize`' 0.5 "$(sed -n 2p <<<"$big")"
+
+# peak_kib COMMAND... : the median over five runs of the peak RSS in KiB.
+peak_kib() {
+  local i
+  for i in 1 2 3 4 5; do
+    /usr/bin/time -f '%M' -o rss "$@" >/dev/null
+    tail -n 1 rss
+  done | sort -n | sed -n 3p
+}
+image_bytes=$("$producer" inspect big-tokenised | sed -n 's/^ExpandedLength: //p')
+regina_peak=$(peak_kib regina ./big.rexx)
+pack_peak=$(peak_kib scripack-run big)
+allowed=$((regina_peak + image_bytes / 1024))
+row 'peak memory of the default pack (KiB)' "$allowed" \
+  "$pack_peak (regina $regina_peak + image $((image_bytes / 1024)))" "$pack_peak"
+
+source_bytes=$(stat -c %s big.rexx)
+pack_bytes=$(stat -c %s big)
+size_ratio=$(awk -v a="$pack_bytes" -v b="$source_bytes" 'BEGIN { printf "%.2f", a / b }')
+row 'default-pack file size vs the source' 1.5 \
+  "${size_ratio}x ($pack_bytes vs $source_bytes bytes)" "$size_ratio"
+
+bench="$build/bench/scripack-bench"
+if [ -x "$bench" ]; then
+  decode=$("$bench" --benchmark_filter='^BM_(Memcpy|Decode)/' --benchmark_repetitions=5 \
+                    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+           awk -F, '/_median"/ { gsub(/"/, "", $1); t[$1] = $3 }
+                    END { printf "%.2f\t%.1f\t%.1f", t["BM_Decode/real_time_median"] / t["BM_Memcpy/real_time_median"],
+                                  t["BM_Decode/real_time_median"], t["BM_Memcpy/real_time_median"] }')
+  IFS=$'\t' read -r ratio decode_ms copy_ms <<<"$decode"
+  row '`BM_Decode` vs `BM_Memcpy` (64 MiB)' 2.5 "${ratio}x (${decode_ms} ms vs ${copy_ms} ms)" "$ratio"
+else
+  echo "| \`BM_Decode\` vs \`BM_Memcpy\` | skipped: no scripack-bench in $build | <= 2.5 | - |"
 fi
