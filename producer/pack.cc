@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr char kSelf[] = "/proc/self/exe";
+
 // Whether `output` already names the file `program` names, under any name.
 bool IsSameFile(const std::string& program, const std::string& output) {
   struct stat program_info, output_info;
@@ -28,10 +30,12 @@ bool PrepareCode(const PackOptions& options, std::string* code, uint32_t* code_f
     *code_form = kCodeFormSource;
     return true;
   }
-  if (!TokenizeProgram(options.program, source, code)) {
-    ReportError("cannot tokenise '%s': the interpreter's report is above", options.program.c_str());
+  std::string warning;
+  if (!TokenizeReproducibly(kSelf, options.program, source, code, &warning, &error)) {
+    ReportError("%s", error.c_str());
     return false;
   }
+  if (!warning.empty()) ReportError("warning: %s", warning.c_str());
   if (code->size() > kMaxCodeLength) {
     ReportError("'%s' is too large to pack once tokenised", options.program.c_str());
     return false;

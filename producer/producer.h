@@ -74,9 +74,31 @@ bool RandomScrambleKey(uint32_t* key, std::string* error);
 // else the current time.
 bool PackStamp(const char* source_date_epoch, uint32_t* stamp, std::string* error);
 
-// Regina's tokenised image of `source`; on failure the interpreter has printed
-// its own report naming `name`.
+// Regina's tokenised image of `source`, made in this process; on failure the
+// interpreter has printed its own report naming `name`.
 bool TokenizeProgram(const std::string& name, const std::string& source, std::string* image);
+
+// The first argument that starts `scripack` as the tokenising child of
+// TokenizeReproducibly: it reads a program on standard input and writes its
+// image to standard output.
+constexpr char kTokenizeChildArgument[] = "--internal-tokenize-child";
+
+// The tokenised image of `source`, the same bytes for the same text whoever
+// packs it and from wherever: made by `producer` (this scripack) started
+// afresh as the tokenising child. On failure the interpreter's report naming
+// `name` is on standard error, or `error` says what else failed. `warning`
+// is set when the image may differ from run to run.
+bool TokenizeReproducibly(const std::string& producer, const std::string& name,
+                          const std::string& source, std::string* image, std::string* warning,
+                          std::string* error);
+
+// The tokenising child's work: returns its exit status.
+int RunTokenizeChild();
+
+// write() and read() until every byte is through or the end is reached,
+// retrying after signals; on failure errno tells why.
+bool WriteAll(int fd, const std::string& bytes);
+bool ReadAll(int fd, std::string* bytes);
 
 // Reads a whole program file, refusing one that is empty, not a regular file
 // or too large for a container.
