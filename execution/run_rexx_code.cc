@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "execution/image_identification.h"
 #include "execution/run_rexx_code.h"
 #include "launcher/launcher.h"
 #include "platform/rexx_binding.h"
@@ -18,6 +19,15 @@ int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t 
   char result_buffer[kResultBufferSize];
   RXSTRING result;
   MAKERXSTRING(result, result_buffer, kResultBufferSize);
+
+  // The interpreter would run nothing and give no result: say so instead.
+  if (header.CodeForm != kCodeFormSource) {
+    ImageVerdict verdict = CheckTokenisedImage(body, body_length);
+    if (!verdict.runs_here) {
+      FatalError(kErrImageCannotRun, "Tokenised rexx code cannot run here (%s) (%s)",
+                 verdict.comparison.c_str(), full_path);
+    }
+  }
 
   // The interpreter only reads the program; the API just isn't const-correct.
   char* program = reinterpret_cast<char*>(const_cast<uint8_t*>(body));
