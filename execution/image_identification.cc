@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "launcher/launcher.h"
+
 const uint8_t kImageSignature[kImageSignatureSize] = "Regina's Internal Format\r\n";
 
 namespace {
@@ -106,15 +108,24 @@ ImageByteOrder InterpreterByteOrder() {
 #endif
 }
 
-ImageVerdict CheckTokenisedImage(const uint8_t* body, uint32_t length) {
+ImageComparison CompareImageWithInterpreter(const uint8_t* body, uint32_t length) {
   ImageIdentification image = IdentifyImage(body, length);
-  ImageVerdict verdict;
-  verdict.runs_here = image.kind == ImageKind::kIdentified &&
-                      image.word_size == InterpreterWordSize() &&
-                      image.byte_order == InterpreterByteOrder() &&
-                      image.format == kInterpreterImageFormat && image.total_size == length;
-  verdict.comparison = "image: " + DescribeImage(image, length) + "; interpreter: " +
-                       DescribeMachine(InterpreterWordSize(), InterpreterByteOrder(),
-                                       kInterpreterImageFormat);
-  return verdict;
+  ImageComparison comparison;
+  comparison.runs_here = image.kind == ImageKind::kIdentified &&
+                         image.word_size == InterpreterWordSize() &&
+                         image.byte_order == InterpreterByteOrder() &&
+                         image.format == kInterpreterImageFormat && image.total_size == length;
+  comparison.text = "image: " + DescribeImage(image, length) + "; interpreter: " +
+                    DescribeMachine(InterpreterWordSize(), InterpreterByteOrder(),
+                                    kInterpreterImageFormat);
+  return comparison;
+}
+
+Verdict CheckImageRunsHere(const RexxCodeHeader& header, const uint8_t* body, uint32_t length,
+                           const char* full_path) {
+  if (header.CodeForm == kCodeFormSource) return {};
+  ImageComparison comparison = CompareImageWithInterpreter(body, length);
+  if (comparison.runs_here) return {};
+  return Refusal(kErrImageCannotRun, "Tokenised rexx code cannot run here (%s) (%s)",
+                 comparison.text.c_str(), full_path);
 }

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+#include "container/rexx_code.h"
+#include "container/verdict.h"
+
 // The identification as the interpreter (Regina 3.6) writes it: a signature
 // field; the interpreter's version string, which it does not check; an
 // architecture block whose first four machine words hold 1, 2, 3 and 4, so
@@ -58,13 +61,18 @@ ImageIdentification IdentifyImage(const uint8_t* body, uint32_t length);
 unsigned InterpreterWordSize();
 ImageByteOrder InterpreterByteOrder();
 
-struct ImageVerdict {
+struct ImageComparison {
   bool runs_here = false;
   // What the image holds and what this interpreter expects, e.g.
   // "image: 32-bit big-endian, format 10; interpreter: 64-bit little-endian,
   // format 10"; set whether or not the image runs.
-  std::string comparison;
+  std::string text;
 };
 
 // Whether the linked interpreter would run the `length`-byte image at `body`.
-ImageVerdict CheckTokenisedImage(const uint8_t* body, uint32_t length);
+ImageComparison CompareImageWithInterpreter(const uint8_t* body, uint32_t length);
+
+// The runtime's check before the interpreter call: passes a source body and
+// an image this interpreter runs; refuses any other image with 1019.
+Verdict CheckImageRunsHere(const RexxCodeHeader& header, const uint8_t* body, uint32_t length,
+                           const char* full_path);

@@ -20,14 +20,9 @@ int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t 
   RXSTRING result;
   MAKERXSTRING(result, result_buffer, kResultBufferSize);
 
-  // The interpreter would run nothing and give no result: say so instead.
-  if (header.CodeForm != kCodeFormSource) {
-    ImageVerdict verdict = CheckTokenisedImage(body, body_length);
-    if (!verdict.runs_here) {
-      FatalError(kErrImageCannotRun, "Tokenised rexx code cannot run here (%s) (%s)",
-                 verdict.comparison.c_str(), full_path);
-    }
-  }
+  // Given an image it would not run, the interpreter runs nothing and gives
+  // no result: say so instead.
+  EndOnRefusal(CheckImageRunsHere(header, body, body_length, full_path));
 
   // The interpreter only reads the program; the API just isn't const-correct.
   char* program = reinterpret_cast<char*>(const_cast<uint8_t*>(body));

@@ -113,7 +113,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
 int PackProgram(const PackOptions& options);
 
 // `scripack inspect`: returns the exit status. A file the runtime would refuse
-// ends the process with the runtime's own numbered line and status.
+// gets the runtime's own numbered line on standard error and status 1, after
+// the description when its container header could be read.
 int InspectPackedFile(const std::string& file);
 
 // The line that registers packed files with binfmt_misc, naming `runtime`.

@@ -14,11 +14,11 @@ namespace {
 
 constexpr char kProgram[] = "return 3\n";
 
-ImageVerdict Check(const std::string& image) {
+ImageComparison Check(const std::string& image) {
   // A buffer of exactly the body's length, so that a read past it is caught
   // by the sanitized build.
   std::vector<uint8_t> body(image.begin(), image.end());
-  return CheckTokenisedImage(body.data(), static_cast<uint32_t>(body.size()));
+  return CompareImageWithInterpreter(body.data(), static_cast<uint32_t>(body.size()));
 }
 
 // Whether the linked interpreter runs `image` and gets its result, 3.
@@ -54,9 +54,9 @@ TEST_F(ImageIdentificationTest, ReadsTheLinkedInterpretersOwnImage) {
   EXPECT_EQ(image.total_size, image_.size());
   EXPECT_EQ(image.version.compare(0, 12, "REXX-Regina_"), 0) << image.version;
 
-  ImageVerdict verdict = Check(image_);
-  EXPECT_TRUE(verdict.runs_here);
-  EXPECT_EQ(verdict.comparison,
+  ImageComparison comparison = Check(image_);
+  EXPECT_TRUE(comparison.runs_here);
+  EXPECT_EQ(comparison.text,
             "image: 64-bit little-endian, format 10; " + InterpreterExpects());
 }
 
@@ -72,9 +72,9 @@ TEST_F(ImageIdentificationTest, AgreesWithTheInterpreterOnWhatRuns) {
   }
   for (const ImageVariant& variant : RejectedImages(image_)) {
     SCOPED_TRACE(variant.name);
-    ImageVerdict verdict = Check(variant.image);
-    EXPECT_FALSE(verdict.runs_here);
-    EXPECT_EQ(verdict.comparison, "image: " + variant.held + "; " + InterpreterExpects());
+    ImageComparison comparison = Check(variant.image);
+    EXPECT_FALSE(comparison.runs_here);
+    EXPECT_EQ(comparison.text, "image: " + variant.held + "; " + InterpreterExpects());
     EXPECT_FALSE(InterpreterRuns(variant.image));
   }
 }
@@ -86,7 +86,7 @@ TEST_F(ImageIdentificationTest, ABodyCutShortIsRefusedAtEveryLength) {
     std::vector<uint8_t> body(image_.begin(), image_.begin() + length);
     ImageIdentification image = IdentifyImage(body.data(), length);
     EXPECT_EQ(image.kind, length < identification ? ImageKind::kTooShort : ImageKind::kIdentified);
-    EXPECT_FALSE(CheckTokenisedImage(body.data(), length).runs_here);
+    EXPECT_FALSE(CompareImageWithInterpreter(body.data(), length).runs_here);
   }
 }
 

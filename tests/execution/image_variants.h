@@ -37,7 +37,7 @@ inline std::string WithIdentification(std::string image, unsigned word_size,
 struct ImageVariant {
   const char* name;
   std::string image;
-  std::string held;  // the image's half of the verdict's comparison
+  std::string held;  // the image's half of the comparison
 };
 
 // What this machine's interpreter expects, the other half.
