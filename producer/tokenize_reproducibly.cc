@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "execution/image_identification.h"
 #include "producer/producer.h"
 
 // The interpreter's image records a few of the tokenising process's heap
@@ -94,7 +95,16 @@ bool TokenizeReproducibly(const std::string& producer, const std::string& name,
   std::string why;
   bool ok = RunChild(producer, source, image, &why);
   if (previous != -1) personality(static_cast<unsigned long>(previous));
-  if (ok) return true;
+  if (ok) {
+    // An interpreter library other than the one this build expects makes
+    // images that the runtime would refuse.
+    ImageComparison comparison = CompareImageWithInterpreter(
+        reinterpret_cast<const uint8_t*>(image->data()), static_cast<uint32_t>(image->size()));
+    if (comparison.runs_here) return true;
+    *error = "cannot tokenise '" + name + "': the image would not run here (" +
+             comparison.text + ")";
+    return false;
+  }
   if (!why.empty()) {
     *error = "cannot tokenise '" + name + "': " + why;
     return false;

@@ -1,10 +1,13 @@
 // `scripack pack --tokenize` stores the same image for the same program text,
-// whoever packs it, from wherever, and the image runs as the source does.
+// whoever packs it, from wherever, and the image runs as the source does; an
+// image the runtime would refuse is never stored.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
+#include "producer/producer.h"
+#include "tests/execution/image_variants.h"
 #include "tests/support/scripack_command.h"
 
 namespace {
@@ -113,6 +116,45 @@ TEST(ReproducibleTokenizeTest, PackingTwiceGivesTheSameBytesThatRunAsTheSourceDo
     EXPECT_EQ(run.out, program.output);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, program.exit_code);
+  }
+}
+
+// The image comes from the child TokenizeReproducibly starts; a stand-in for
+// it shows what happens to what it hands back.
+TEST(TokenizeReproduciblyTest, KeepsOnlyAnImageThisInterpreterRuns) {
+  TempDir dir;
+  const std::string source = "return 3\n";
+  std::string own;
+  ASSERT_TRUE(TokenizeProgram("prog.rexx", source, &own));
+  struct Case {
+    const char* name;
+    std::string child;  // the stand-in's shell commands
+    bool ok;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"own image", "cat " + ShellQuote(dir.File("own")), true, ""},
+      {"image of another byte order", "cat " + ShellQuote(dir.File("foreign")), false,
+       "cannot tokenise 'prog.rexx': the image would not run here (image: 64-bit big-endian, "
+       "format 10; " + InterpreterExpects() + ")"},
+      {"failed child", "exit 1", false,
+       "cannot tokenise 'prog.rexx': the tokenising process failed"},
+  };
+  WriteFile(dir.File("own"), own);
+  WriteFile(dir.File("foreign"),
+            WithIdentification(own, 8, ImageByteOrder::kBigEndian, kInterpreterImageFormat));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir.File("child"), "#!/bin/sh\n" + c.child + "\n", 0755);
+    std::string image, warning, error;
+    EXPECT_EQ(TokenizeReproducibly(dir.File("child"), "prog.rexx", source, &image, &warning,
+                                   &error),
+              c.ok);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(warning, "");
+    if (c.ok) {
+      EXPECT_EQ(image, own);
+    }
   }
 }
 
