@@ -74,6 +74,9 @@ ImageIdentification IdentifyImage(const uint8_t* body, uint32_t length) {
     image.kind = ImageKind::kUnknownSignature;
     return image;
   }
+  if (length >= kImageVersionOffset + kImageVersionSize) {
+    image.version = PrintableVersion(body + kImageVersionOffset);
+  }
   for (unsigned size : {8u, 4u}) {
     for (ImageByteOrder order : {ImageByteOrder::kLittleEndian, ImageByteOrder::kBigEndian}) {
       if (image.word_size == 0 && HoldsArchitectureWords(body, length, size, order)) {
@@ -91,7 +94,6 @@ ImageIdentification IdentifyImage(const uint8_t* body, uint32_t length) {
   }
   if (kImageTotalSizeOffset + 2 * image.word_size > length) return image;
   image.kind = ImageKind::kIdentified;
-  image.version = PrintableVersion(body + kImageVersionOffset);
   image.total_size = LoadWord(body, kImageTotalSizeOffset, image.word_size, image.byte_order);
   image.format = LoadWord(body, kImageTotalSizeOffset + image.word_size, image.word_size,
                           image.byte_order);

@@ -48,7 +48,9 @@ struct ImageIdentification {
   ImageKind kind = ImageKind::kTooShort;
   unsigned word_size = 0;        // bytes per machine word: 4 or 8
   ImageByteOrder byte_order = ImageByteOrder::kLittleEndian;
-  std::string version;           // as recorded, unprintable bytes shown as '?'
+  // The interpreter version recorded, unprintable bytes shown as '?'; read
+  // whenever the signature is known.
+  std::string version;
   uint64_t total_size = 0;
   uint64_t format = 0;
 };

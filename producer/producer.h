@@ -113,9 +113,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
 // `scripack pack`: returns the exit status.
 int PackProgram(const PackOptions& options);
 
-// `scripack inspect`: returns the exit status. A file the runtime would refuse
-// gets the runtime's own numbered line on standard error and status 1, after
-// the description when its container header could be read.
+// `scripack inspect`: returns the exit status. A tokenised body's description
+// includes its identification and whether this interpreter runs it. A file the
+// runtime would refuse gets the runtime's own numbered line on standard error
+// and status 1, after the description when its container header could be read.
 int InspectPackedFile(const std::string& file);
 
 // The line that registers packed files with binfmt_misc, naming `runtime`.
