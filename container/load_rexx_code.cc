@@ -1,9 +1,12 @@
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
 #include "container/rexx_code.h"
+#include "container/rexx_extension.h"
+#include "container/section_reader.h"
 #include "launcher/launcher.h"
 #include "platform/body_buffer.h"
 
@@ -21,10 +24,24 @@ bool HasSignature(const uint8_t* bytes, const uint8_t (&signature)[2]) {
   return bytes[0] == signature[0] && bytes[1] == signature[1];
 }
 
-}  // namespace
+// A marker this runtime cannot read is refused before anything is sized by
+// the header: its layout may give the fields other meanings.
+void CheckExtension(const RexxCodeHeader& header, const char* full_path) {
+  RexxCodeExtension extension = DecodeRexxCodeExtension(header);
+  switch (CheckRexxCodeExtension(extension)) {
+    case ExtensionVerdict::kOk:
+      return;
+    case ExtensionVerdict::kNewerVersion:
+      FatalError(kErrExtensionVersion, "Rexx code needs a newer runtime (extension version %d) (%s)",
+                 extension.version, full_path);
+    case ExtensionVerdict::kUnknownFlags:
+      FatalError(kErrCorruption, "Runtime Corruption Detected");
+  }
+}
 
-void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
-                  const char* full_path) {
+// Reads the container; `sections` null: nothing behind the body is read.
+void LoadContainer(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                   std::vector<RexxSection>* sections, const char* full_path) {
   std::FILE* file = std::fopen(full_path, "rb");
   if (file == nullptr) FatalError(kErrOpen, "Can't open \"%s\"", full_path);
 
@@ -64,6 +81,7 @@ void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
   if (header->Magic != kRexxCodeMagic) {
     FatalError(kErrFindCodeHeader, "Can't find C5$ header (%s)", full_path);
   }
+  CheckExtension(*header, full_path);
 
   uint32_t stored_length = header->StoredLength;
   auto* buffer =
@@ -73,6 +91,11 @@ void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
                static_cast<unsigned long>(stored_length), full_path);
   }
   std::size_t delivered = std::fread(buffer, 1, stored_length, file);
+  RexxCodeExtension extension = DecodeRexxCodeExtension(*header);
+  if (sections != nullptr && delivered == stored_length && (extension.flags & kFlagSections) != 0) {
+    uint64_t body_end = uint64_t{code_offset} + kRexxCodeHeaderSize + stored_length;
+    ReadSections(file, body_end, sections, full_path);
+  }
   std::fclose(file);
   if (delivered != stored_length) {
     // The format's %d fields are 32-bit on the platform the message was made
@@ -84,4 +107,17 @@ void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
   }
   *body = buffer;
   *body_length = stored_length;
+}
+
+}  // namespace
+
+void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                  const char* full_path) {
+  LoadContainer(header, body, body_length, nullptr, full_path);
+}
+
+void LoadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                             std::vector<RexxSection>* sections, const char* full_path) {
+  sections->clear();
+  LoadContainer(header, body, body_length, sections, full_path);
 }

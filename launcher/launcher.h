@@ -31,6 +31,8 @@ enum ErrorCode : int {
   kErrDecompress = 1016,
   kErrNoResult = 1017,
   kErrExtractRequest = 1018,
+  kErrExtensionVersion = 1020,
+  kErrSectionTable = 1021,
 };
 
 // Writes "SCRIPACK(code): ", the formatted message and a bell and newline to
