@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +12,19 @@
 #include "platform/body_buffer.h"
 
 namespace {
+
+// Opens a regular file for reading. Opening never waits: a FIFO's open would
+// block until a writer came, so the open does not wait and the file's kind is
+// checked afterwards; FIFOs, directories and devices are refused.
+std::FILE* OpenRegularFile(const char* path) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  std::FILE* file = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
+}
 
 // The header fields are signed 32-bit file positions: a value with the top bit
 // set is a negative position, which positioning refuses. Linux offsets are
@@ -122,7 +139,7 @@ Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
 
 Verdict ReadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
                      const char* full_path, ContainerPlace* place) {
-  std::FILE* file = std::fopen(full_path, "rb");
+  std::FILE* file = OpenRegularFile(full_path);
   if (file == nullptr) return Refusal(kErrOpen, "Can't open \"%s\"", full_path);
 
   uint8_t* buffer = nullptr;

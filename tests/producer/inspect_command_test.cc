@@ -1,6 +1,8 @@
 // `scripack inspect`: the description of a packed file, never its key, and the
 // runtime's own refusal of anything else.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -170,6 +172,29 @@ TEST_F(InspectCommandTest, AFileTheRuntimeCannotLoadGetsTheRuntimesLineAndStatus
     std::string expected = c.code == 1005 ? std::string(c.err) + path + "\""
                                           : std::string(c.err) + " (" + path + ")";
     EXPECT_EQ(inspect.err, "SCRIPACK(" + std::to_string(c.code) + "): " + expected + "\a\n");
+  }
+}
+
+// What is not a regular file is refused with 1005 by both, at once: the open
+// of a FIFO without a writer would otherwise wait forever.
+TEST_F(InspectCommandTest, NonRegularFilesAreRefusedWith1005WithoutWaiting) {
+  mkfifo(dir_.File("fifo").c_str(), 0644);
+  mkdir(dir_.File("dir").c_str(), 0755);
+  symlink("/dev/null", dir_.File("device").c_str());
+  for (const char* name : {"fifo", "dir", "device"}) {
+    SCOPED_TRACE(name);
+    std::string full_path = ResolveProgramPath(dir_.File(name), "/", nullptr);
+    std::string line = "SCRIPACK(1005): Can't open \"" + full_path + "\"\a\n";
+    Command runtime{{"timeout", "10", SCRIPACK_RUN_PATH, std::string("./") + name}};
+    runtime.working_directory = dir_.path();
+    ProcessResult run = RunProcess(runtime);
+    EXPECT_EQ(run.err, line);
+    EXPECT_EQ(run.exit_code, 1005 & 0xFF);
+    Command inspect = ScripackCommand({"inspect", std::string("./") + name}, dir_.path());
+    inspect.argv.insert(inspect.argv.begin(), {"timeout", "10"});
+    ProcessResult report = RunProcess(inspect);
+    EXPECT_EQ(report.err, line);
+    EXPECT_EQ(report.exit_code, 1);
   }
 }
 
