@@ -1,6 +1,5 @@
 #include <cstdlib>
 
-#include "build_config.h"
 #include "container/decode_stored_code.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
@@ -9,51 +8,51 @@
 
 namespace {
 
-[[noreturn]] void ReportExpansionFailure(int rc) {
-  FatalError(kErrDecompress, "Decompress of rexx code failed (CompressRc=%d)", rc);
-}
-
-// Replaces the stored body by its expansion.
-DecodedCodeSums ExpandBody(const RexxCodeHeader& header, const StoredCodeForm& form,
-                           uint8_t** body, uint32_t* body_length, const char* full_path) {
+// Replaces the stored body by its expansion and hands back the expansion's
+// sums; on a refusal the body stays the caller's first buffer.
+Verdict ExpandBody(const RexxCodeHeader& header, const StoredCodeForm& form, uint8_t** body,
+                   uint32_t* body_length, const char* full_path, DecodedCodeSums* sums) {
   // A capacity past 32 bits would wrap to a buffer too small for the body;
   // it is refused as a failed expansion before anything is allocated.
   if (header.ExpandedLength > UINT32_MAX - kExpansionSlack) {
-    ReportExpansionFailure(kExpandCapacityOverflow);
+    return CheckExpansion(kExpandCapacityOverflow);
   }
   uint32_t capacity = header.ExpandedLength + kExpansionSlack;
   auto* expanded = static_cast<uint8_t*>(AllocateBodyBuffer(capacity));
-  if (expanded == nullptr) {
-    FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
-               static_cast<unsigned long>(capacity), full_path);
-  }
+  Verdict verdict = CheckExpansionBuffer(expanded, capacity, full_path);
+  if (!Passed(verdict)) return verdict;
   uint32_t produced = capacity;
-  DecodedCodeSums sums;
-  int rc = DecodeStoredCode(form, *body, *body_length, expanded, &produced, &sums);
-  if (rc != 0) ReportExpansionFailure(rc);
+  verdict = CheckExpansion(DecodeStoredCode(form, *body, *body_length, expanded, &produced, sums));
+  if (!Passed(verdict)) {
+    std::free(expanded);
+    return verdict;
+  }
   std::free(*body);
   *body = expanded;
   *body_length = produced;
-  return sums;
+  return {};
 }
 
 }  // namespace
 
-uint32_t DecodeRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* body_length,
-                        const char* full_path) {
+Verdict VerifyRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* body_length,
+                       const char* full_path, uint32_t* scramble_key) {
   StoredCodeForm form = BodyForm(header);
+  *scramble_key = form.scramble_key;
   DecodedCodeSums sums;
   if (NeedsExpansion(form)) {
-    sums = ExpandBody(header, form, body, body_length, full_path);
+    Verdict verdict = ExpandBody(header, form, body, body_length, full_path, &sums);
+    if (!Passed(verdict)) return verdict;
   } else {
     uint32_t length = *body_length;
     DecodeStoredCode(form, *body, *body_length, nullptr, &length, &sums);
   }
-  // The hash is compared right after the checksum, with the same outcome: a
-  // body whose damage keeps the 16-bit sum is still caught.
-  if (sums.checksum != (header.Checksum & 0xFFFFu) ||
-      (form.hashed && sums.hash != DecodeRexxCodeExtension(header).hash)) {
-    FatalError(kErrCorruption, "Runtime Corruption Detected");
-  }
-  return form.scramble_key;
+  return CheckSums(sums, header.Checksum, form.hashed, DecodeRexxCodeExtension(header).hash);
+}
+
+uint32_t DecodeRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* body_length,
+                        const char* full_path) {
+  uint32_t scramble_key = 0;
+  EndOnRefusal(VerifyRexxCode(header, body, body_length, full_path, &scramble_key));
+  return scramble_key;
 }

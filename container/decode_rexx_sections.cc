@@ -7,7 +7,7 @@
 
 namespace {
 
-void DecodeSection(uint32_t scramble_key, RexxSection* section, const char* full_path) {
+Verdict VerifySection(uint32_t scramble_key, RexxSection* section, const char* full_path) {
   const RexxSectionEntry& entry = section->entry;
   StoredCodeForm form = SectionForm(entry, scramble_key);
   // A section's expansion must come to exactly its ExpandedLength (a copy's
@@ -16,28 +16,34 @@ void DecodeSection(uint32_t scramble_key, RexxSection* section, const char* full
   std::unique_ptr<uint8_t[]> expanded;
   if (NeedsExpansion(form)) {
     expanded.reset(new (std::nothrow) uint8_t[capacity]);
-    if (expanded == nullptr) {
-      FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
-                 static_cast<unsigned long>(capacity), full_path);
-    }
+    Verdict verdict = CheckExpansionBuffer(expanded.get(), capacity, full_path);
+    if (!Passed(verdict)) return verdict;
   }
   uint32_t produced = expanded ? capacity : section->length;
   DecodedCodeSums sums;
   int rc = DecodeStoredCode(form, section->bytes.get(), section->length, expanded.get(), &produced,
                             &sums);
-  if (rc != 0) FatalError(kErrDecompress, "Decompress of rexx code failed (CompressRc=%d)", rc);
-  if (sums.checksum != (entry.checksum & 0xFFFFu) || sums.hash != entry.hash) {
-    FatalError(kErrCorruption, "Runtime Corruption Detected");
-  }
+  Verdict verdict = CheckExpansion(rc);
+  if (!Passed(verdict)) return verdict;
   if (expanded) {
     section->bytes = std::move(expanded);
     section->length = produced;
   }
+  return CheckSums(sums, entry.checksum, true, entry.hash);
 }
 
 }  // namespace
 
+Verdict VerifyRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
+                           const char* full_path) {
+  for (RexxSection& section : *sections) {
+    Verdict verdict = VerifySection(scramble_key, &section, full_path);
+    if (!Passed(verdict)) return verdict;
+  }
+  return {};
+}
+
 void DecodeRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
                         const char* full_path) {
-  for (RexxSection& section : *sections) DecodeSection(scramble_key, &section, full_path);
+  EndOnRefusal(VerifyRexxSections(scramble_key, sections, full_path));
 }

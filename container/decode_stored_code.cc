@@ -3,6 +3,7 @@
 #include "build_config.h"
 #include "container/code_hash.h"
 #include "container/zstd_expander.h"
+#include "launcher/launcher.h"
 
 namespace {
 
@@ -101,4 +102,23 @@ StoredCodeForm SectionForm(const RexxSectionEntry& entry, uint32_t scramble_key)
   form.hashed = true;
   form.expanded_length = entry.expanded_length;
   return form;
+}
+
+Verdict CheckExpansion(int rc) {
+  if (rc == 0) return {};
+  return Refusal(kErrDecompress, "Decompress of rexx code failed (CompressRc=%d)", rc);
+}
+
+Verdict CheckExpansionBuffer(const void* buffer, uint32_t capacity, const char* full_path) {
+  if (buffer != nullptr) return {};
+  return Refusal(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
+                 static_cast<unsigned long>(capacity), full_path);
+}
+
+Verdict CheckSums(const DecodedCodeSums& sums, uint32_t checksum, bool hashed,
+                  const RexxCodeHash& hash) {
+  // The hash is compared right after the checksum, with the same outcome: a
+  // code whose damage keeps the 16-bit sum is still caught.
+  if (sums.checksum == (checksum & 0xFFFFu) && (!hashed || sums.hash == hash)) return {};
+  return Refusal(kErrCorruption, "Runtime Corruption Detected");
 }

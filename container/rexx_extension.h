@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "container/rexx_code.h"
+#include "container/verdict.h"
 
 // The one extension version this runtime reads. A newer producer that changes
 // the layout raises it, so that this runtime refuses the file (1020) instead
@@ -142,14 +143,25 @@ struct RexxSection {
   uint32_t length = 0;
 };
 
-// As LoadRexxCode; for a marked container with a section table it also reads
+// As ReadRexxCode; for a marked container with a section table it also reads
 // the table and the sections' stored bytes from the same open file, every
 // offset and length checked against the file's size first. A marker of
-// another version ends the process with 1020, a damaged table with 1021.
+// another version is refused with 1020, a damaged table with 1021.
+// (ReadRexxCode reads and checks them too, and lets them go.)
+Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                                std::vector<RexxSection>* sections, const char* full_path,
+                                ContainerPlace* place);
+
+// The runtime's loading step: ReadRexxCodeAndSections, a refusal ending the
+// process.
 void LoadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
                              std::vector<RexxSection>* sections, const char* full_path);
 
-// Descrambles, expands and verifies each section as DecodeRexxCode does the
-// body, with its scramble key; failures end the process with the same codes.
+// Descrambles, expands and verifies each section as VerifyRexxCode does the
+// body, with the body's scramble key, refusing with the same codes.
+Verdict VerifyRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
+                           const char* full_path);
+
+// The runtime's step: VerifyRexxSections, a refusal ending the process.
 void DecodeRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
                         const char* full_path);

@@ -8,8 +8,8 @@
 
 namespace {
 
-[[noreturn]] void ReportDamagedTable(const char* full_path) {
-  FatalError(kErrSectionTable, "Damaged section table in rexx code (%s)", full_path);
+Verdict DamagedTable(const char* full_path) {
+  return Refusal(kErrSectionTable, "Damaged section table in rexx code (%s)", full_path);
 }
 
 // The bytes the file holds behind the body.
@@ -26,14 +26,14 @@ bool ReadExactly(std::FILE* file, uint8_t* into, std::size_t length) {
 
 }  // namespace
 
-void ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* sections,
+Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* sections,
                   const char* full_path) {
   uint64_t available = BytesAfter(file, body_end);
   uint8_t header[kSectionTableHeaderSize];
   uint32_t table_length = 0, count = 0;
   if (available < sizeof header || !ReadExactly(file, header, sizeof header) ||
       !ParseSectionTableHeader(header, available, &table_length, &count)) {
-    ReportDamagedTable(full_path);
+    return DamagedTable(full_path);
   }
   std::vector<uint8_t> table(header, header + sizeof header);
   table.resize(table_length);
@@ -41,7 +41,7 @@ void ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* 
   uint64_t data_length = 0;
   if (!ReadExactly(file, table.data() + sizeof header, table_length - sizeof header) ||
       !ParseSectionTable(table.data(), table_length, count, available, &entries, &data_length)) {
-    ReportDamagedTable(full_path);
+    return DamagedTable(full_path);
   }
 
   sections->resize(entries.size());
@@ -51,10 +51,11 @@ void ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* 
     section.length = section.entry.stored_length;
     section.bytes.reset(new (std::nothrow) uint8_t[section.length]);
     if (section.bytes == nullptr) {
-      FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
-                 static_cast<unsigned long>(section.length), full_path);
+      return Refusal(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
+                     static_cast<unsigned long>(section.length), full_path);
     }
     // The sizes fit the file, so a short read means it changed under us.
-    if (!ReadExactly(file, section.bytes.get(), section.length)) ReportDamagedTable(full_path);
+    if (!ReadExactly(file, section.bytes.get(), section.length)) return DamagedTable(full_path);
   }
+  return {};
 }

@@ -94,19 +94,22 @@ bool PackStamp(const char* source_date_epoch, uint32_t* stamp, std::string* erro
 bool TokenizeProgram(const std::string& name, const std::string& source, std::string* image);
 
 // Reads a whole program file, refusing one that is empty, not a regular file
-// or too large for a container.
+// (never waiting to open a FIFO), too large for a container or holding a zero
+// byte.
 bool ReadProgram(const std::string& path, std::string* text, std::string* error);
 
 // Writes `bytes` to a temporary file beside `path` and renames it into place,
-// mode 0755 less the umask; on failure nothing is left behind and an existing
-// `path` is untouched.
+// mode 0755 less the umask; on failure, and on SIGINT or SIGTERM, nothing is
+// left behind and an existing `path` is untouched. A file-size limit makes the
+// write fail instead of killing the process.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error);
 
 // `scripack pack`: returns the exit status.
 int PackProgram(const PackOptions& options);
 
 // `scripack inspect`: returns the exit status. A file the runtime would refuse
-// ends the process with the runtime's own numbered line and status.
+// gets the runtime's own numbered line on standard error and status 1, after
+// the description when its container header could be read.
 int InspectPackedFile(const std::string& file);
 
 // The line that registers packed files with binfmt_misc, naming `runtime`.

@@ -1,14 +1,24 @@
 // `scripack inspect`: the description of a packed file, never its key, and the
 // runtime's own refusal of anything else.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "build_config.h"
 #include "container/byte_order.h"
+#include "container/packed_layout.h"
 #include "platform/program_path.h"
 #include "tests/support/packed_image.h"
 #include "tests/support/scripack_command.h"
 
 namespace {
+
+void SetField(std::string& file, std::size_t field_offset, uint32_t value) {
+  StoreLe32(reinterpret_cast<uint8_t*>(&file[kPackedCodeOffset + field_offset]), value);
+}
 
 class InspectCommandTest : public ::testing::Test {
  protected:
@@ -66,14 +76,59 @@ TEST_F(InspectCommandTest, DescribesScrambledAndPlainFilesWithoutTheKey) {
   EXPECT_EQ(plain.out, Expected("source text", "plain", "0x0F3B (verifies)"));
 }
 
-TEST_F(InspectCommandTest, ReportsADamagedBody) {
-  Pack({"--key", "5"});
+// A file the runtime refuses only when decoding it: the description, then the
+// runtime's line and status 1.
+TEST_F(InspectCommandTest, ADecodingRefusalFollowsTheDescription) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    const char* checksum;
+    const char* err;
+    const char* stored_and_expanded;
+  };
+  const Case cases[] = {
+      {"flipped body byte", [](std::string& file) { file[file.size() - 3] ^= 0x20; },
+       "0x0F3B (does not verify)", "SCRIPACK(1015): Runtime Corruption Detected\a\n",
+       "StoredLength: 18\nExpandedLength: 18\n"},
+      // The copy of 18 bytes fits into ExpandedLength + 100, so it decodes.
+      {"ExpandedLength 0", [](std::string& file) { SetField(file, kExpandedLengthOffset, 0); },
+       "0x0F3B (verifies)", "", "StoredLength: 18\nExpandedLength: 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pack({"--key", "5"});
+    std::string file = ReadFile(dir_.File("tool"));
+    c.damage(file);
+    WriteFile(dir_.File("tool"), file);
+    ProcessResult run = RunScripack({"inspect", "tool"}, dir_.path());
+    std::string expected = Expected("source text", "scrambled", c.checksum);
+    expected.replace(expected.find("StoredLength"),
+                     std::string("StoredLength: 18\nExpandedLength: 18\n").size(),
+                     c.stored_and_expanded);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.exit_code, *c.err == '\0' ? 0 : 1);
+  }
+}
+
+// A program longer than ExpandedLength + 100 does not fit the expansion
+// buffer: the runtime refuses it with 1016, and so does inspect.
+TEST_F(InspectCommandTest, AnExpansionThatDoesNotFitIsRefusedAsByTheRuntime) {
+  WriteFile(dir_.File("tool.rexx"), "return 7 /*" + std::string(686, '*') + "*/\n");  // 700 bytes
+  Pack({"--key", "5", "--no-compress"});
   std::string file = ReadFile(dir_.File("tool"));
-  file[file.size() - 3] ^= 0x20;
+  SetField(file, kExpandedLengthOffset, 0);
   WriteFile(dir_.File("tool"), file);
-  ProcessResult run = RunScripack({"inspect", "tool"}, dir_.path());
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, Expected("source text", "scrambled", "0x0F3B (does not verify)"));
+  ProcessResult inspect = RunScripack({"inspect", "tool"}, dir_.path());
+  Command runtime{{SCRIPACK_RUN_PATH, "tool"}};
+  runtime.working_directory = dir_.path();
+  ProcessResult run = RunProcess(runtime);
+  EXPECT_EQ(run.err, "SCRIPACK(1016): Decompress of rexx code failed (CompressRc=1)\a\n");
+  EXPECT_EQ(inspect.err, run.err);
+  EXPECT_EQ(inspect.exit_code, 1);
+  EXPECT_NE(inspect.out.find("StoredLength: 700\nExpandedLength: 0\n"), std::string::npos);
+  EXPECT_NE(inspect.out.find("Checksum: "), std::string::npos);
+  EXPECT_NE(inspect.out.find(" (not checked)\n"), std::string::npos) << inspect.out;
 }
 
 TEST_F(InspectCommandTest, NamesATokenisedImage) {
@@ -86,7 +141,7 @@ TEST_F(InspectCommandTest, NamesATokenisedImage) {
       << run.out;
 }
 
-TEST_F(InspectCommandTest, AFileTheRuntimeRefusesGetsTheRuntimesLineAndStatus) {
+TEST_F(InspectCommandTest, AFileTheRuntimeCannotLoadGetsTheRuntimesLineAndStatus1) {
   // An image whose LX header names no container.
   std::string no_container = SerializePackedImage(MakePackedImage("return 0", 0));
   StoreLe32(reinterpret_cast<uint8_t*>(&no_container[0x40 + 0x98]), 0);
@@ -109,14 +164,61 @@ TEST_F(InspectCommandTest, AFileTheRuntimeRefusesGetsTheRuntimesLineAndStatus) {
     Command runtime{{SCRIPACK_RUN_PATH, c.name}};
     runtime.working_directory = dir_.path();
     ProcessResult run = RunProcess(runtime);
-    EXPECT_EQ(inspect.exit_code, c.code & 0xFF);
+    EXPECT_EQ(inspect.exit_code, 1);
     EXPECT_EQ(inspect.out, "");
     EXPECT_EQ(inspect.err, run.err);
-    EXPECT_EQ(inspect.exit_code, run.exit_code);
+    EXPECT_EQ(run.exit_code, c.code & 0xFF);
     std::string path = real_dir_ + "/" + c.name;
     std::string expected = c.code == 1005 ? std::string(c.err) + path + "\""
                                           : std::string(c.err) + " (" + path + ")";
     EXPECT_EQ(inspect.err, "SCRIPACK(" + std::to_string(c.code) + "): " + expected + "\a\n");
+  }
+}
+
+// What is not a regular file is refused with 1005 by both, at once: the open
+// of a FIFO without a writer would otherwise wait forever.
+TEST_F(InspectCommandTest, NonRegularFilesAreRefusedWith1005WithoutWaiting) {
+  mkfifo(dir_.File("fifo").c_str(), 0644);
+  mkdir(dir_.File("dir").c_str(), 0755);
+  symlink("/dev/null", dir_.File("device").c_str());
+  for (const char* name : {"fifo", "dir", "device"}) {
+    SCOPED_TRACE(name);
+    std::string full_path = ResolveProgramPath(dir_.File(name), "/", nullptr);
+    std::string line = "SCRIPACK(1005): Can't open \"" + full_path + "\"\a\n";
+    Command runtime{{"timeout", "10", SCRIPACK_RUN_PATH, std::string("./") + name}};
+    runtime.working_directory = dir_.path();
+    ProcessResult run = RunProcess(runtime);
+    EXPECT_EQ(run.err, line);
+    EXPECT_EQ(run.exit_code, 1005 & 0xFF);
+    Command inspect = ScripackCommand({"inspect", std::string("./") + name}, dir_.path());
+    inspect.argv.insert(inspect.argv.begin(), {"timeout", "10"});
+    ProcessResult report = RunProcess(inspect);
+    EXPECT_EQ(report.err, line);
+    EXPECT_EQ(report.exit_code, 1);
+  }
+}
+
+// Every committed fuzzer input, damaged or not, through the runtime and
+// inspect: whatever the runtime refuses before running the program (every
+// numbered line but 1000's, which judges the program's result), inspect
+// refuses with the same line and status 1; everything else it describes.
+TEST(InspectAgreesWithTheRuntime, OnEveryCommittedFuzzerInput) {
+  namespace fs = std::filesystem;
+  for (const char* directory : {"corpus", "regressions"}) {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(SCRIPACK_FUZZ_DIR) / directory)) {
+      if (entry.path().filename().string()[0] == '.') continue;
+      SCOPED_TRACE(entry.path().string());
+      TempDir dir;
+      WriteFile(dir.File("packed"), ReadFile(entry.path().string()));
+      Command runtime{{SCRIPACK_RUN_PATH, "packed"}};
+      runtime.working_directory = dir.path();
+      ProcessResult run = RunProcess(runtime);
+      ProcessResult inspect = RunScripack({"inspect", "packed"}, dir.path());
+      bool refused = run.err.rfind("SCRIPACK(", 0) == 0 && run.err.rfind("SCRIPACK(1000)", 0) != 0;
+      EXPECT_EQ(inspect.exit_code, refused ? 1 : 0);
+      EXPECT_EQ(inspect.err, refused ? run.err : "");
+    }
   }
 }
 
