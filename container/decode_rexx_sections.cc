@@ -5,9 +5,7 @@
 #include "container/rexx_extension.h"
 #include "launcher/launcher.h"
 
-namespace {
-
-Verdict VerifySection(uint32_t scramble_key, RexxSection* section, const char* full_path) {
+Verdict VerifyRexxSection(uint32_t scramble_key, RexxSection* section, const char* full_path) {
   const RexxSectionEntry& entry = section->entry;
   StoredCodeForm form = SectionForm(entry, scramble_key);
   // A section's expansion must come to exactly its ExpandedLength (a copy's
@@ -32,12 +30,10 @@ Verdict VerifySection(uint32_t scramble_key, RexxSection* section, const char* f
   return CheckSums(sums, entry.checksum, true, entry.hash);
 }
 
-}  // namespace
-
 Verdict VerifyRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
                            const char* full_path) {
   for (RexxSection& section : *sections) {
-    Verdict verdict = VerifySection(scramble_key, &section, full_path);
+    Verdict verdict = VerifyRexxSection(scramble_key, &section, full_path);
     if (!Passed(verdict)) return verdict;
   }
   return {};

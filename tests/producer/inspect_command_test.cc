@@ -9,6 +9,7 @@
 
 #include "build_config.h"
 #include "container/byte_order.h"
+#include "container/code_hash.h"
 #include "container/packed_layout.h"
 #include "platform/program_path.h"
 #include "tests/support/packed_image.h"
@@ -41,8 +42,16 @@ class InspectCommandTest : public ::testing::Test {
     return text;
   }
 
+  // A packed file's description; the program is too short to be compressed.
   std::string Expected(const std::string& code_form, const std::string& body,
-                       const std::string& checksum) {
+                       const std::string& checksum, const std::string& hash = "verifies") {
+    const std::string program = "say 'hi'\nreturn 0\n";
+    RexxCodeHash program_hash =
+        HashRexxCode(reinterpret_cast<const uint8_t*>(program.data()), program.size());
+    char hash_text[33];
+    std::snprintf(hash_text, sizeof hash_text, "%016llx%016llx",
+                  static_cast<unsigned long long>(program_hash.high),
+                  static_cast<unsigned long long>(program_hash.low));
     return "file: " + real_dir_ + "/tool\n"
            "e_lfanew: 0x40\n"
            "container offset: 0xE0\n"
@@ -54,6 +63,9 @@ class InspectCommandTest : public ::testing::Test {
            "Stamp: 2023-11-14 22:13:20 UTC\n"
            "body: " + body + "\n"
            "Checksum: " + checksum + "\n"
+           "extension: version 1\n"
+           "flags: none\n"
+           "Hash: XXH3-128 " + hash_text + " (" + hash + ")\n"
            "extraction request: " + Upper(real_dir_) + "/TOOL\n";
   }
 
@@ -83,16 +95,17 @@ TEST_F(InspectCommandTest, ADecodingRefusalFollowsTheDescription) {
     const char* name;
     std::function<void(std::string&)> damage;
     const char* checksum;
+    const char* hash;
     const char* err;
     const char* stored_and_expanded;
   };
   const Case cases[] = {
       {"flipped body byte", [](std::string& file) { file[file.size() - 3] ^= 0x20; },
-       "0x0F3B (does not verify)", "SCRIPACK(1015): Runtime Corruption Detected\a\n",
-       "StoredLength: 18\nExpandedLength: 18\n"},
+       "0x0F3B (does not verify)", "does not verify",
+       "SCRIPACK(1015): Runtime Corruption Detected\a\n", "StoredLength: 18\nExpandedLength: 18\n"},
       // The copy of 18 bytes fits into ExpandedLength + 100, so it decodes.
       {"ExpandedLength 0", [](std::string& file) { SetField(file, kExpandedLengthOffset, 0); },
-       "0x0F3B (verifies)", "", "StoredLength: 18\nExpandedLength: 0\n"},
+       "0x0F3B (verifies)", "verifies", "", "StoredLength: 18\nExpandedLength: 0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,7 +114,7 @@ TEST_F(InspectCommandTest, ADecodingRefusalFollowsTheDescription) {
     c.damage(file);
     WriteFile(dir_.File("tool"), file);
     ProcessResult run = RunScripack({"inspect", "tool"}, dir_.path());
-    std::string expected = Expected("source text", "scrambled", c.checksum);
+    std::string expected = Expected("source text", "scrambled", c.checksum, c.hash);
     expected.replace(expected.find("StoredLength"),
                      std::string("StoredLength: 18\nExpandedLength: 18\n").size(),
                      c.stored_and_expanded);
