@@ -59,3 +59,26 @@ std::string EncodeSections(const std::vector<SectionCode>& sections, uint32_t sc
   }
   return EncodeSectionTable(entries) + data;
 }
+
+MarkedContainer MakeMarkedContainer(const std::string& code, uint32_t scramble_key,
+                                    uint32_t code_form, uint32_t stamp, bool compress,
+                                    const std::vector<SectionCode>& sections) {
+  MarkedContainer container;
+  container.header = MakeRexxCodeHeader(reinterpret_cast<const uint8_t*>(code.data()),
+                                        static_cast<uint32_t>(code.size()), scramble_key,
+                                        code_form, stamp);
+  StoredCode stored = StoreCode(code, scramble_key, compress);
+  container.stored_body = std::move(stored.bytes);
+  container.header.StoredLength = static_cast<uint32_t>(container.stored_body.size());
+  RexxCodeExtension extension;
+  extension.marked = true;
+  extension.version = kExtensionVersion;
+  extension.flags = stored.flags;
+  extension.hash = stored.hash;
+  if (!sections.empty()) {
+    extension.flags |= kFlagSections;
+    container.behind_body = EncodeSections(sections, scramble_key, compress);
+  }
+  EncodeRexxCodeExtension(extension, &container.header);
+  return container;
+}

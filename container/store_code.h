@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "container/packed_layout.h"
 #include "container/rexx_extension.h"
 
 // The zstd level. Expansion runs at about the same speed at any level; 9
@@ -40,3 +41,15 @@ struct SectionCode {
 // The table and the sections' stored bytes behind it, as they follow a body.
 std::string EncodeSections(const std::vector<SectionCode>& sections, uint32_t scramble_key,
                            bool compress);
+
+// A marked container for `code`: its header (Reserved holding the marker),
+// the stored body, and what follows the body (the section table and the
+// sections, or nothing).
+struct MarkedContainer {
+  RexxCodeHeader header{};
+  std::string stored_body;
+  std::string behind_body;
+};
+MarkedContainer MakeMarkedContainer(const std::string& code, uint32_t scramble_key,
+                                    uint32_t code_form, uint32_t stamp, bool compress,
+                                    const std::vector<SectionCode>& sections);
