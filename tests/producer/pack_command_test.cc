@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "container/rexx_extension.h"
 #include "extraction/extract_request.h"
 #include "platform/program_path.h"
 #include "producer/producer.h"
@@ -43,12 +44,15 @@ TEST_F(PackCommandTest, RoundTripOfEveryForm) {
     std::vector<std::string> options;
     uint32_t key;  // expected scramble key; 0 for plain
     bool tokenised;
+    bool compressed;  // the source is too short to gain, its image is not
   };
   const Case cases[] = {
-      {{"--key", "1A2B3C4D"}, 0x1A2B3C4D, false},
-      {{"--plain"}, 0, false},
-      {{"--key", "ef", "--tokenize"}, 0xEF, true},
-      {{"--tokenize", "--plain"}, 0, true},
+      {{"--key", "1A2B3C4D"}, 0x1A2B3C4D, false, false},
+      {{"--plain"}, 0, false, false},
+      {{"--key", "ef", "--tokenize"}, 0xEF, true, true},
+      {{"--tokenize", "--plain"}, 0, true, true},
+      {{"--tokenize", "--no-compress", "--key", "ef"}, 0xEF, true, false},
+      {{"--no-compress", "--tokenize", "--plain"}, 0, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -64,6 +68,10 @@ TEST_F(PackCommandTest, RoundTripOfEveryForm) {
     EXPECT_EQ(decoded.scramble_key, c.key);
     EXPECT_EQ(decoded.header.CodeForm, c.tokenised ? 1u : 2u);
     EXPECT_EQ(decoded.body, c.tokenised ? Tokenised(kProgram) : std::string(kProgram));
+    RexxCodeExtension extension = DecodeRexxCodeExtension(decoded.header);
+    EXPECT_TRUE(extension.marked);
+    EXPECT_EQ(extension.flags, c.compressed ? kFlagCompressed : 0);
+    EXPECT_EQ(decoded.header.StoredLength < decoded.body.size(), c.compressed);
 
     ProcessResult run = RunProcess({{SCRIPACK_RUN_PATH, dir_.File("packed"), "you"}});
     EXPECT_EQ(run.out, "Hello, you\n");
