@@ -48,7 +48,7 @@ StoredCodeForm BodyForm(const RexxCodeHeader& header) {
 }
 
 bool NeedsExpansion(const StoredCodeForm& form) {
-  return form.scramble_key != 0 || form.compressed;
+  return form.compressed || (form.scramble_key != 0 && !form.hashed);
 }
 
 int DecodeStoredCode(const StoredCodeForm& form, uint8_t* stored, uint32_t stored_length,

@@ -30,15 +30,18 @@ StoredCodeForm BodyForm(const RexxCodeHeader& header);
 StoredCodeForm SectionForm(const RexxSectionEntry& entry, uint32_t scramble_key);
 
 // Whether the code goes through the expansion step into a buffer of its own:
-// a scrambled or a compressed one. Any other is checked where it lies.
+// a compressed one, and a scrambled one in an unmarked container, whose
+// expansion step copies it as it always has. Any other is descrambled and
+// checked where it lies: copying an uncompressed code would cost as much as
+// all the rest of decoding and need a second buffer of its size.
 bool NeedsExpansion(const StoredCodeForm& form);
 
 // Descrambles `stored` in place a chunk at a time and passes each chunk
 // through the expansion step (a copy, or zstd) into `expanded`, whose
 // capacity `*produced_length` holds on entry; on return it holds the bytes
-// produced. Without expansion `expanded` is null and the stored bytes are
-// added up and hashed where they are. Returns 0 or the expansion step's
-// CompressRc; the sums are only meaningful for 0.
+// produced. Without expansion `expanded` is null and the bytes are added up
+// and hashed where they are. Returns 0 or the expansion step's CompressRc;
+// the sums are only meaningful for 0.
 int DecodeStoredCode(const StoredCodeForm& form, uint8_t* stored, uint32_t stored_length,
                      uint8_t* expanded, uint32_t* produced_length, DecodedCodeSums* sums);
 

@@ -125,13 +125,13 @@ TEST_F(InspectCommandTest, ADecodingRefusalFollowsTheDescription) {
 }
 
 // A program longer than ExpandedLength + 100 does not fit the expansion
-// buffer: the runtime refuses it with 1016, and so does inspect.
+// buffer: the runtime refuses it with 1016, and so does inspect. (Only an
+// unmarked container copies an uncompressed body into that buffer.)
 TEST_F(InspectCommandTest, AnExpansionThatDoesNotFitIsRefusedAsByTheRuntime) {
-  WriteFile(dir_.File("tool.rexx"), "return 7 /*" + std::string(686, '*') + "*/\n");  // 700 bytes
-  Pack({"--key", "5", "--no-compress"});
-  std::string file = ReadFile(dir_.File("tool"));
-  SetField(file, kExpandedLengthOffset, 0);
-  WriteFile(dir_.File("tool"), file);
+  const std::string program = "return 7 /*" + std::string(686, '*') + "*/\n";  // 700 bytes
+  PackedImage image = MakePackedImage(program, 5);
+  image.header.ExpandedLength = 0;
+  WriteFile(dir_.File("tool"), SerializePackedImage(image));
   ProcessResult inspect = RunScripack({"inspect", "tool"}, dir_.path());
   Command runtime{{SCRIPACK_RUN_PATH, "tool"}};
   runtime.working_directory = dir_.path();
