@@ -27,7 +27,7 @@ bool ReadExactly(std::FILE* file, uint8_t* into, std::size_t length) {
 }  // namespace
 
 Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* sections,
-                  const char* full_path) {
+                     const char* full_path) {
   uint64_t available = BytesAfter(file, body_end);
   uint8_t header[kSectionTableHeaderSize];
   uint32_t table_length = 0, count = 0;

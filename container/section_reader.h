@@ -14,4 +14,4 @@
 // is sized by the table before it is checked against the file's size. A
 // damaged table is refused with 1021.
 Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* sections,
-                  const char* full_path);
+                     const char* full_path);

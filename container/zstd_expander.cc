@@ -8,8 +8,6 @@
 
 #include "container/rexx_code.h"
 
-static_assert(sizeof(ZSTD_DCtx_s*) == sizeof(ZSTD_DCtx*));
-
 int StartZstdExpander(ZstdExpander* expander, uint8_t* destination, uint32_t capacity) {
   expander->context = ZSTD_createDCtx();
   expander->destination = destination;

@@ -144,6 +144,44 @@ TEST_F(InspectCommandTest, AnExpansionThatDoesNotFitIsRefusedAsByTheRuntime) {
   EXPECT_NE(inspect.out.find(" (not checked)\n"), std::string::npos) << inspect.out;
 }
 
+// A marked file's lines: the marker, both checks, and a line for each
+// section, judged each on its own; a damaged section is the runtime's refusal.
+TEST_F(InspectCommandTest, ShowsTheExtensionAndEachSection) {
+  const std::string routine = "return 9 /*" + std::string(300, '=') + "*/";
+  const std::vector<SectionCode> sections = {
+      {kSectionRoutine, kCodeFormSource, "checkargs", routine, {}},
+      {kSectionImage, kCodeFormTokenized, "", "image", {}},
+  };
+  PackedImage image = MakeMarkedImage("return 1", 0x99, kCodeFormSource, true, sections);
+  const std::string routine_line =
+      "section 1: routine \"checkargs\", source text, 31 bytes stored, 313 expanded, "
+      "compressed (";
+  const std::string image_line =
+      "section 2: tokenised image of the body \"\", tokenised image, 5 bytes stored, 5 expanded, "
+      "not compressed (";
+  WriteFile(dir_.File("tool"), SerializePackedImage(image));
+  ProcessResult run = RunScripack({"inspect", "tool"}, dir_.path());
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("Checksum: 0x0C1F (verifies)\nextension: version 1\n"
+                         "flags: sections\nHash: XXH3-128 "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(routine_line + "verifies)\n" + image_line + "verifies)\nextraction"),
+            std::string::npos)
+      << run.out;
+
+  // The image section's last byte, scrambled: both of its checks fail.
+  image.trailer[image.trailer.size() - 1] ^= 0x01;
+  WriteFile(dir_.File("tool"), SerializePackedImage(image));
+  run = RunScripack({"inspect", "tool"}, dir_.path());
+  EXPECT_EQ(run.err, "SCRIPACK(1015): Runtime Corruption Detected\a\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find(routine_line + "verifies)\n" + image_line + "does not verify)\n"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST_F(InspectCommandTest, NamesATokenisedImage) {
   PackedImage image = MakePackedImage("image", 0x99, kCodeFormTokenized);
   image.header.Stamp = 0;
