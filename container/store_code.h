@@ -11,8 +11,8 @@
 #include "container/rexx_extension.h"
 
 // The zstd level. Expansion runs at about the same speed at any level; 9
-// stores within a few per cent of the slowest levels and packs a 20 MB
-// tokenised image in about a second.
+// stores within a few per cent of the slowest levels and still packs a
+// 20 MB tokenised image in a second or two.
 constexpr int kCompressionLevel = 9;
 
 struct StoredCode {
