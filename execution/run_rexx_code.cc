@@ -12,7 +12,8 @@ constexpr std::size_t kImageElement = 1;
 }  // namespace
 
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,
-                    const char* full_path, char* argument_copy) {
+                    const char* full_path, char* argument_copy, const uint8_t* image,
+                    uint32_t image_length) {
   RXSTRING argument;
   MAKERXSTRING(argument, argument_copy, std::strlen(argument_copy));
 
@@ -31,6 +32,12 @@ int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t 
   MAKERXSTRING(instore[kImageElement], nullptr, 0);
   std::size_t element = header.CodeForm == kCodeFormSource ? kSourceElement : kImageElement;
   MAKERXSTRING(instore[element], program, body_length);
+  if (element == kSourceElement && image != nullptr) {
+    // Given only the source, the interpreter would parse it and build this
+    // image itself.
+    MAKERXSTRING(instore[kImageElement], reinterpret_cast<char*>(const_cast<uint8_t*>(image)),
+                 image_length);
+  }
 
   SHORT return_code = 0;
   APIRET rc = InvokeRexxStart(1, &argument, full_path, instore, nullptr, RXCOMMAND, nullptr,

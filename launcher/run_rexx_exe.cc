@@ -2,6 +2,7 @@
 
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
+#include "execution/image_beside_source.h"
 #include "execution/run_rexx_code.h"
 #include "extraction/extract_request.h"
 #include "launcher/launcher.h"
@@ -33,5 +34,9 @@ int32_t RunRexxExe(int32_t exe_version) {
   uint32_t scramble_key = DecodeRexxCode(header, &body, &body_length, full_path);
   DecodeRexxSections(scramble_key, &sections, full_path);
   HandleExtractRequest(full_path, body, body_length, scramble_key);
-  return RunRexxCode(header, body, body_length, full_path, argument_copy);
+  const RexxSection* image = nullptr;
+  FindImageBesideSource(header, sections, &image);
+  return RunRexxCode(header, body, body_length, full_path, argument_copy,
+                     image != nullptr ? image->bytes.get() : nullptr,
+                     image != nullptr ? image->length : 0);
 }

@@ -3,18 +3,22 @@
 #include "producer/producer.h"
 
 const char kUsage[] =
-    "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize] [--no-compress]\n"
-    "                     [--runtime PATH] PROGRAM\n"
+    "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize | --source-only]\n"
+    "                     [--no-compress] [--runtime PATH] PROGRAM\n"
     "       scripack inspect FILE\n"
     "       scripack binfmt [--register | --unregister | --check] [--name NAME]\n"
     "       scripack --help | --version\n"
     "\n"
-    "pack      packs the REXX program PROGRAM into a file that runs by itself\n"
+    "pack      packs the REXX program PROGRAM into a file that runs by itself; it stores\n"
+    "          the source and, beside it, its tokenised image, which starts faster\n"
     "  -o, --output OUTPUT  the packed file (default: PROGRAM without .rexx, .rex, .rx or .cmd)\n"
     "  --key HEX            scramble with this key (non-zero, below F0000000); without it a\n"
     "                       random key is made and printed once on standard error\n"
     "  --plain              store the program unscrambled\n"
-    "  --tokenize           store Regina's tokenised image instead of the source\n"
+    "  --tokenize           store only Regina's tokenised image, not the source (no\n"
+    "                       source lines, runs only where the interpreter takes the image)\n"
+    "  --source-only        store only the source, not its tokenised image beside it\n"
+    "                       (the smallest file; the program is parsed at each start)\n"
     "  --no-compress        never compress the program (older runtimes cannot run a\n"
     "                       compressed file)\n"
     "  --runtime PATH       start the runtime at this absolute path instead of finding\n"
@@ -71,7 +75,7 @@ bool ParsePack(const std::vector<std::string>& arguments, PackOptions* options,
                std::string* error) {
   bool output_seen = false, key_seen = false, plain_seen = false, tokenize_seen = false,
        runtime_seen = false, program_seen = false, options_ended = false,
-       no_compress_seen = false;
+       no_compress_seen = false, source_only_seen = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
@@ -107,6 +111,9 @@ bool ParsePack(const std::vector<std::string>& arguments, PackOptions* options,
     } else if (argument == "--tokenize") {
       if (!SetOnce(&tokenize_seen, "--tokenize", error)) return false;
       options->tokenize = true;
+    } else if (argument == "--source-only") {
+      if (!SetOnce(&source_only_seen, "--source-only", error)) return false;
+      options->source_only = true;
     } else if (argument == "--no-compress") {
       if (!SetOnce(&no_compress_seen, "--no-compress", error)) return false;
       options->compress = false;
@@ -126,6 +133,10 @@ bool ParsePack(const std::vector<std::string>& arguments, PackOptions* options,
   }
   if (key_seen && plain_seen) {
     *error = "--key and --plain cannot be used together";
+    return false;
+  }
+  if (tokenize_seen && source_only_seen) {
+    *error = "--tokenize and --source-only cannot be used together";
     return false;
   }
   if (!program_seen) {

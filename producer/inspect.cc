@@ -9,6 +9,7 @@
 #include "container/code_hash.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
+#include "execution/image_beside_source.h"
 #include "execution/image_identification.h"
 #include "extraction/extract_request.h"
 #include "launcher/launcher.h"
@@ -114,6 +115,24 @@ void PrintImageIdentification(const uint8_t* body, uint32_t length) {
   }
 }
 
+// Which of the program's forms the file holds, and which of them runs.
+const char* StoredForms(const RexxCodeHeader& header, const std::vector<RexxSection>& sections) {
+  if (header.CodeForm != kCodeFormSource) return "tokenised image alone";
+  const RexxSection* image = nullptr;
+  switch (FindImageBesideSource(header, sections, &image)) {
+    case ImageBeside::kNone:
+      break;
+    case ImageBeside::kOtherSource:
+      return "source, and an image made from another source (the source runs alone)";
+    case ImageBeside::kRefused:
+      return "source, and its tokenised image, which this interpreter would not run "
+             "(the source runs alone)";
+    case ImageBeside::kRuns:
+      return "source and its tokenised image (the image runs, the source gives its lines)";
+  }
+  return "source alone";
+}
+
 }  // namespace
 
 int InspectPackedFile(const std::string& file) {
@@ -170,6 +189,8 @@ int InspectPackedFile(const std::string& file) {
     PrintImageIdentification(body, body_length);
   }
   std::free(body);
+  // What runs, once everything verifies: the runtime's own choice.
+  if (Passed(decoding)) std::printf("stored: %s\n", StoredForms(header, sections));
   std::printf("extraction request: %s\n", ExtractRequestName(full_path.c_str()).c_str());
   if (Passed(running)) return 0;
   std::fflush(stdout);

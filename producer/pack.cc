@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "container/code_hash.h"
 #include "container/rexx_code.h"
 #include "producer/producer.h"
 
@@ -29,33 +30,56 @@ bool MentionsSourceline(const std::string& source) {
   return lower.find("sourceline") != std::string::npos;
 }
 
-// The stored code: the source, or its tokenised image.
-bool PrepareCode(const PackOptions& options, std::string* code, uint32_t* code_form) {
+// The image of `source`, made as TokenizeReproducibly makes it, its warning
+// reported; on failure the error is reported and false returned.
+bool MakeImage(const std::string& name, const std::string& source, std::string* image,
+               const char* advice) {
+  std::string warning, error;
+  if (!TokenizeReproducibly(kSelf, name, source, image, &warning, &error)) {
+    ReportError("%s%s", error.c_str(), advice);
+    return false;
+  }
+  if (!warning.empty()) ReportError("warning: %s", warning.c_str());
+  if (image->size() > kMaxCodeLength) {
+    ReportError("'%s' is too large to pack once tokenised%s", name.c_str(), advice);
+    return false;
+  }
+  return true;
+}
+
+// What the file stores: by default the source with its tokenised image as a
+// section beside it, recording the hash of the source it was made from; with
+// --tokenize the image alone; with --source-only the source alone.
+bool PrepareContents(const PackOptions& options, PackedContents* contents) {
   std::string source, error;
   if (!ReadProgram(options.program, &source, &error)) {
     ReportError("%s", error.c_str());
     return false;
   }
-  if (!options.tokenize) {
-    *code = std::move(source);
-    *code_form = kCodeFormSource;
+  contents->compress = options.compress;
+  if (options.tokenize) {
+    if (!MakeImage(options.program, source, &contents->code, "")) return false;
+    if (MentionsSourceline(source)) {
+      ReportError("warning: '%s' calls sourceline(), which fails once tokenised: the image keeps "
+                  "no source lines", options.program.c_str());
+    }
+    contents->code_form = kCodeFormTokenized;
     return true;
   }
-  std::string warning;
-  if (!TokenizeReproducibly(kSelf, options.program, source, code, &warning, &error)) {
-    ReportError("%s", error.c_str());
-    return false;
+  if (!options.source_only) {
+    SectionCode image;
+    image.kind = kSectionImage;
+    image.code_form = kCodeFormTokenized;
+    if (!MakeImage(options.program, source, &image.code,
+                   " (--source-only packs the program without its image)")) {
+      return false;
+    }
+    image.origin_hash =
+        HashRexxCode(reinterpret_cast<const uint8_t*>(source.data()), source.size());
+    contents->sections.push_back(std::move(image));
   }
-  if (!warning.empty()) ReportError("warning: %s", warning.c_str());
-  if (MentionsSourceline(source)) {
-    ReportError("warning: '%s' calls sourceline(), which fails once tokenised: the image keeps "
-                "no source lines", options.program.c_str());
-  }
-  if (code->size() > kMaxCodeLength) {
-    ReportError("'%s' is too large to pack once tokenised", options.program.c_str());
-    return false;
-  }
-  *code_form = kCodeFormTokenized;
+  contents->code = std::move(source);
+  contents->code_form = kCodeFormSource;
   return true;
 }
 
@@ -74,9 +98,8 @@ int PackProgram(const PackOptions& options) {
     return kExitUsage;
   }
 
-  std::string code;
-  uint32_t code_form = 0;
-  if (!PrepareCode(options, &code, &code_form)) return kExitFailure;
+  PackedContents contents;
+  if (!PrepareContents(options, &contents)) return kExitFailure;
 
   uint32_t stamp = 0;
   if (!PackStamp(std::getenv("SOURCE_DATE_EPOCH"), &stamp, &error)) {
@@ -91,10 +114,6 @@ int PackProgram(const PackOptions& options) {
     return kExitFailure;
   }
 
-  PackedContents contents;
-  contents.code = std::move(code);
-  contents.code_form = code_form;
-  contents.compress = options.compress;
   if (!ReplaceFile(output, BuildPackedFile(stub, contents, key, stamp), &error)) {
     ReportError("%s", error.c_str());
     return kExitFailure;

@@ -30,7 +30,8 @@ struct PackOptions {
   bool key_given = false;
   uint32_t key = 0;
   bool plain = false;
-  bool tokenize = false;
+  bool tokenize = false;     // the image alone
+  bool source_only = false;  // the source alone, without its image beside it
   bool compress = true;
   std::string runtime;   // empty: kDefaultRuntime, found on PATH
 };

@@ -43,6 +43,8 @@ struct Form {
   std::vector<std::string> options;
 };
 
+void PrintTo(const Form& form, std::ostream* out) { *out << form.name; }
+
 class FidelityTest : public ::testing::TestWithParam<Form> {
  protected:
   // The directory as the runtime names it: links in $TMPDIR resolved.
@@ -70,7 +72,9 @@ TEST_P(FidelityTest, PackedProgramMatchesTheInterpreterOnItsSource) {
     pack.insert(pack.end(), options.begin(), options.end());
     pack.push_back("prog.rexx");
     ProcessResult packed = RunScripack(pack, dir_.path());
-    // A program the interpreter cannot parse is reported when it runs.
+    // A program the interpreter cannot parse cannot be tokenised: packing it
+    // with its image is refused with the interpreter's report; alone, its
+    // source is packed and the report comes when it runs.
     if (packed.exit_code != 0) {
       EXPECT_TRUE(program.fails) << packed.err;
       continue;
@@ -91,8 +95,9 @@ TEST_P(FidelityTest, PackedProgramMatchesTheInterpreterOnItsSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FidelityTest,
-                         ::testing::Values(Form{"Scrambled", {"--key", "5EED"}},
-                                           Form{"Plain", {"--plain"}}),
+                         ::testing::Values(Form{"SourceAndImage", {"--key", "5EED"}},
+                                           Form{"SourceAndImagePlain", {"--plain"}},
+                                           Form{"SourceOnly", {"--source-only", "--key", "5EED"}}),
                          [](const ::testing::TestParamInfo<Form>& info) {
                            return std::string(info.param.name);
                          });

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+#include "container/packed_layout.h"
+#include "container/rexx_code.h"
 #include "tests/support/scripack_command.h"
 
 namespace {
@@ -180,7 +182,8 @@ TEST_F(InvocationTest, ExitStatusesAndRuntimeFailuresPassThrough) {
   }
 
   std::string damaged = ReadFile(tool_dir_ + "/status");
-  damaged.back() ^= 1;
+  // The body's first byte: the program's image follows the body.
+  damaged[kPackedCodeOffset + kRexxCodeHeaderSize] ^= 1;
   WriteFile(tool_dir_ + "/status", damaged, 0755);
   Command command{{"dash", "-c", "./status 1"}};
   command.working_directory = tool_dir_;

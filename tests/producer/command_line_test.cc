@@ -23,8 +23,10 @@ TEST(CommandLineTest, PackWithEveryOption) {
   EXPECT_EQ(line.pack.key, 0x1A2Bu);
   EXPECT_FALSE(line.pack.plain);
   EXPECT_TRUE(line.pack.tokenize);
+  EXPECT_FALSE(line.pack.source_only);
   EXPECT_FALSE(line.pack.compress);
   EXPECT_EQ(line.pack.runtime, "/opt/bin/scripack-run");
+  EXPECT_TRUE(Parse({"pack", "--source-only", "p"}).pack.source_only);
 }
 
 TEST(CommandLineTest, AttachedValuesAndOptionsAfterTheProgram) {
@@ -43,6 +45,7 @@ TEST(CommandLineTest, DefaultsAndDoubleDash) {
   EXPECT_FALSE(line.pack.key_given);
   EXPECT_FALSE(line.pack.plain);
   EXPECT_FALSE(line.pack.tokenize);
+  EXPECT_FALSE(line.pack.source_only);
   EXPECT_TRUE(line.pack.compress);
   EXPECT_EQ(line.pack.runtime, "");
   EXPECT_TRUE(Parse({"pack", "--plain", "p"}).pack.plain);
@@ -81,6 +84,9 @@ TEST(CommandLineTest, UsageErrors) {
       {{"pack", "--plain", "--key", "1", "p"}, "--key and --plain cannot be used together"},
       {{"pack", "-o", "a", "-o", "b", "p"}, "option -o given twice"},
       {{"pack", "--tokenize", "--tokenize", "p"}, "option --tokenize given twice"},
+      {{"pack", "--source-only", "--tokenize", "p"},
+       "--tokenize and --source-only cannot be used together"},
+      {{"pack", "--source-only", "--source-only", "p"}, "option --source-only given twice"},
       {{"pack", "--no-compress", "--no-compress", "p"}, "option --no-compress given twice"},
       {{"pack", "p", "-o"}, "option -o needs a value"},
       {{"pack", "p", "--output="}, "option --output needs a file name"},

@@ -44,8 +44,10 @@ class InspectCommandTest : public ::testing::Test {
   }
 
   // A packed file's description; the program is too short to be compressed.
+  // A file that does not verify does not say what runs (`stored` empty).
   std::string Expected(const std::string& code_form, const std::string& body,
-                       const std::string& checksum, const std::string& hash = "verifies") {
+                       const std::string& checksum, const std::string& hash = "verifies",
+                       const std::string& stored = "source alone") {
     const std::string program = "say 'hi'\nreturn 0\n";
     RexxCodeHash program_hash =
         HashRexxCode(reinterpret_cast<const uint8_t*>(program.data()), program.size());
@@ -66,7 +68,8 @@ class InspectCommandTest : public ::testing::Test {
            "Checksum: " + checksum + "\n"
            "extension: version 1\n"
            "flags: none\n"
-           "Hash: XXH3-128 " + hash_text + " (" + hash + ")\n"
+           "Hash: XXH3-128 " + hash_text + " (" + hash + ")\n" +
+           (stored.empty() ? "" : "stored: " + stored + "\n") +
            "extraction request: " + Upper(real_dir_) + "/TOOL\n";
   }
 
@@ -75,7 +78,7 @@ class InspectCommandTest : public ::testing::Test {
 };
 
 TEST_F(InspectCommandTest, DescribesScrambledAndPlainFilesWithoutTheKey) {
-  Pack({"--key", "1A2B3C4D"});
+  Pack({"--source-only", "--key", "1A2B3C4D"});
   ProcessResult scrambled = RunScripack({"inspect", "tool"}, dir_.path());
   EXPECT_EQ(scrambled.exit_code, 0);
   EXPECT_EQ(scrambled.err, "");
@@ -84,7 +87,7 @@ TEST_F(InspectCommandTest, DescribesScrambledAndPlainFilesWithoutTheKey) {
     EXPECT_EQ(scrambled.out.find(key_text), std::string::npos) << key_text;
   }
 
-  Pack({"--plain"});
+  Pack({"--source-only", "--plain"});
   ProcessResult plain = RunScripack({"inspect", "./tool"}, dir_.path());
   EXPECT_EQ(plain.out, Expected("source text", "plain", "0x0F3B (verifies)"));
 }
@@ -99,23 +102,26 @@ TEST_F(InspectCommandTest, ADecodingRefusalFollowsTheDescription) {
     const char* hash;
     const char* err;
     const char* stored_and_expanded;
+    const char* stored;
   };
   const Case cases[] = {
       {"flipped body byte", [](std::string& file) { file[file.size() - 3] ^= 0x20; },
        "0x0F3B (does not verify)", "does not verify",
-       "SCRIPACK(1015): Runtime Corruption Detected\a\n", "StoredLength: 18\nExpandedLength: 18\n"},
+       "SCRIPACK(1015): Runtime Corruption Detected\a\n", "StoredLength: 18\nExpandedLength: 18\n",
+       ""},
       // The copy of 18 bytes fits into ExpandedLength + 100, so it decodes.
       {"ExpandedLength 0", [](std::string& file) { SetField(file, kExpandedLengthOffset, 0); },
-       "0x0F3B (verifies)", "verifies", "", "StoredLength: 18\nExpandedLength: 0\n"},
+       "0x0F3B (verifies)", "verifies", "", "StoredLength: 18\nExpandedLength: 0\n",
+       "source alone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Pack({"--key", "5"});
+    Pack({"--source-only", "--key", "5"});
     std::string file = ReadFile(dir_.File("tool"));
     c.damage(file);
     WriteFile(dir_.File("tool"), file);
     ProcessResult run = RunScripack({"inspect", "tool"}, dir_.path());
-    std::string expected = Expected("source text", "scrambled", c.checksum, c.hash);
+    std::string expected = Expected("source text", "scrambled", c.checksum, c.hash, c.stored);
     expected.replace(expected.find("StoredLength"),
                      std::string("StoredLength: 18\nExpandedLength: 18\n").size(),
                      c.stored_and_expanded);
@@ -168,7 +174,10 @@ TEST_F(InspectCommandTest, ShowsTheExtensionAndEachSection) {
                          "flags: sections\nHash: XXH3-128 "),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find(routine_line + "verifies)\n" + image_line + "verifies)\nextraction"),
+  // The image records no source it was made from, so it never runs.
+  EXPECT_NE(run.out.find(routine_line + "verifies)\n" + image_line +
+                         "verifies)\nstored: source, and an image made from another source (the "
+                         "source runs alone)\nextraction"),
             std::string::npos)
       << run.out;
 
@@ -193,12 +202,12 @@ TEST_F(InspectCommandTest, NamesATokenisedImage) {
       << run.out;
 }
 
-// The lines between the checksum and the extraction request, where a
-// tokenised body's identification goes.
+// The lines between the checksum and what is stored, where a tokenised body's
+// identification goes.
 std::string ImageLines(const std::string& out) {
   // The image's lines follow the checksum's and the extension's.
   std::size_t start = out.find("\nimage ") + 1;
-  return out.substr(start, out.find("extraction request: ") - start);
+  return out.substr(start, out.find("stored: ") - start);
 }
 
 TEST_F(InspectCommandTest, ShowsATokenisedImagesIdentificationAndWhetherItRunsHere) {
@@ -246,6 +255,8 @@ TEST_F(InspectCommandTest, ShowsATokenisedImagesIdentificationAndWhetherItRunsHe
     runtime.working_directory = dir_.path();
     ProcessResult run = RunProcess(runtime);
     EXPECT_EQ(ImageLines(inspect.out), c.lines);
+    EXPECT_NE(inspect.out.find("\nstored: tokenised image alone\nextraction request: "),
+              std::string::npos);
     bool runs = c.image.empty();
     EXPECT_EQ(run.exit_code, runs ? 0 : 1019 & 0xFF);
     EXPECT_EQ(inspect.err, runs ? "" : run.err);

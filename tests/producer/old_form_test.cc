@@ -65,6 +65,7 @@ TEST(OldFormTest, EachRunsAndInspectsAsBefore) {
                            "body: " + form.body + "\n"
                            "Checksum: " + form.checksum + " (verifies)\n" +
                            form.image +
+                           "stored: " + (form.image[0] == '\0' ? "source alone" : "tokenised image alone") + "\n"
                            "extraction request: " + Upper(path) + "\n");
     EXPECT_EQ(inspect.err, "");
     EXPECT_EQ(inspect.exit_code, 0);

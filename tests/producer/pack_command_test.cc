@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "container/rexx_extension.h"
 #include "extraction/extract_request.h"
@@ -39,21 +41,42 @@ class PackCommandTest : public ::testing::Test {
   TempDir dir_;
 };
 
+// The sections of a packed file, verified as the runtime verifies them.
+std::vector<RexxSection> VerifiedSections(const std::string& path, uint32_t scramble_key) {
+  RexxCodeHeader header{};
+  uint8_t* body = nullptr;
+  uint32_t body_length = 0;
+  std::vector<RexxSection> sections;
+  ContainerPlace place;
+  EXPECT_TRUE(Passed(ReadRexxCodeAndSections(&header, &body, &body_length, &sections,
+                                             path.c_str(), &place)));
+  std::free(body);
+  EXPECT_TRUE(Passed(VerifyRexxSections(scramble_key, &sections, path.c_str())));
+  return sections;
+}
+
 TEST_F(PackCommandTest, RoundTripOfEveryForm) {
   struct Case {
     std::vector<std::string> options;
     uint32_t key;  // expected scramble key; 0 for plain
     bool tokenised;
-    bool compressed;  // the source is too short to gain, its image is not
+    uint8_t flags;    // the source is too short to gain from compression, its image is not
+    bool image_beside;
   };
   const Case cases[] = {
-      {{"--key", "1A2B3C4D"}, 0x1A2B3C4D, false, false},
-      {{"--plain"}, 0, false, false},
-      {{"--key", "ef", "--tokenize"}, 0xEF, true, true},
-      {{"--tokenize", "--plain"}, 0, true, true},
-      {{"--tokenize", "--no-compress", "--key", "ef"}, 0xEF, true, false},
-      {{"--no-compress", "--tokenize", "--plain"}, 0, true, false},
+      {{"--key", "1A2B3C4D"}, 0x1A2B3C4D, false, kFlagSections, true},
+      {{"--plain"}, 0, false, kFlagSections, true},
+      {{"--plain", "--no-compress"}, 0, false, kFlagSections, true},
+      {{"--source-only", "--key", "1A2B3C4D"}, 0x1A2B3C4D, false, 0, false},
+      {{"--plain", "--source-only"}, 0, false, 0, false},
+      {{"--key", "ef", "--tokenize"}, 0xEF, true, kFlagCompressed, false},
+      {{"--tokenize", "--plain"}, 0, true, kFlagCompressed, false},
+      {{"--tokenize", "--no-compress", "--key", "ef"}, 0xEF, true, 0, false},
+      {{"--no-compress", "--tokenize", "--plain"}, 0, true, 0, false},
   };
+  // The image beside the source is the one --tokenize stores alone.
+  ASSERT_EQ(Scripack({"pack", "--plain", "--tokenize", "-o", "image", "tool.rexx"}).exit_code, 0);
+  const std::string own_image = DecodePackedFile(dir_.File("image")).body;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
     std::vector<std::string> arguments = {"pack", "-o", "packed"};
@@ -70,8 +93,26 @@ TEST_F(PackCommandTest, RoundTripOfEveryForm) {
     EXPECT_EQ(decoded.body, c.tokenised ? Tokenised(kProgram) : std::string(kProgram));
     RexxCodeExtension extension = DecodeRexxCodeExtension(decoded.header);
     EXPECT_TRUE(extension.marked);
-    EXPECT_EQ(extension.flags, c.compressed ? kFlagCompressed : 0);
-    EXPECT_EQ(decoded.header.StoredLength < decoded.body.size(), c.compressed);
+    EXPECT_EQ(extension.flags, c.flags);
+    bool compressed = (c.flags & kFlagCompressed) != 0;
+    EXPECT_EQ(decoded.header.StoredLength < decoded.body.size(), compressed);
+
+    // The image beside the source: the program's own, recording its hash.
+    std::vector<RexxSection> sections = VerifiedSections(dir_.File("packed"), c.key);
+    ASSERT_EQ(sections.size(), c.image_beside ? 1u : 0u);
+    if (c.image_beside) {
+      const RexxSectionEntry& entry = sections[0].entry;
+      EXPECT_EQ(entry.kind, kSectionImage);
+      EXPECT_EQ(entry.code_form, kCodeFormTokenized);
+      EXPECT_EQ(entry.name, "");
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(sections[0].bytes.get()),
+                            sections[0].length),
+                own_image);
+      EXPECT_EQ(entry.origin_hash, extension.hash);
+      bool no_compress = std::find(c.options.begin(), c.options.end(), "--no-compress") !=
+                         c.options.end();
+      EXPECT_EQ(entry.flags, no_compress ? 0 : kFlagCompressed);
+    }
 
     ProcessResult run = RunProcess({{SCRIPACK_RUN_PATH, dir_.File("packed"), "you"}});
     EXPECT_EQ(run.out, "Hello, you\n");
@@ -259,7 +300,8 @@ TEST_F(PackCommandTest, AFileSizeLimitIsReportedAndLeavesNothingBehind) {
   WriteFile(dir_.File("big.rexx"), "return 0 /*" + std::string(100000, '*') + "*/\n");
   const std::vector<std::string> before = ListDirectory(dir_.path());
   Command command =
-      ScripackCommand({"pack", "--plain", "--no-compress", "-o", "big", "big.rexx"}, dir_.path());
+      ScripackCommand({"pack", "--plain", "--no-compress", "--source-only", "-o", "big", "big.rexx"},
+                      dir_.path());
   command.argv.insert(command.argv.begin(),
                       {"/bin/sh", "-c", "ulimit -f 20 && exec \"$@\"", "sh"});
   ProcessResult run = RunProcess(command);
