@@ -20,3 +20,6 @@ RexxCodeHash FinishCodeHash(CodeHashState* state);
 
 // The hash of `length` bytes at once.
 RexxCodeHash HashRexxCode(const uint8_t* bytes, std::size_t length);
+
+// XXH3-64 of `length` bytes, the section table's own check.
+uint64_t HashTableBytes(const uint8_t* bytes, std::size_t length);

@@ -1,8 +1,7 @@
-#include <xxhash.h>
-
 #include <cstring>
 
 #include "container/byte_order.h"
+#include "container/code_hash.h"
 #include "container/rexx_extension.h"
 
 namespace {
@@ -17,7 +16,7 @@ void StoreHash(uint8_t* p, const RexxCodeHash& hash) {
 // The table's own hash covers everything after its header, so that a damaged
 // kind, name or length is caught even where it stays within bounds.
 uint64_t TableHash(const uint8_t* table, uint32_t table_length) {
-  return XXH3_64bits(table + kSectionTableHeaderSize, table_length - kSectionTableHeaderSize);
+  return HashTableBytes(table + kSectionTableHeaderSize, table_length - kSectionTableHeaderSize);
 }
 
 bool KnownKind(uint16_t kind) {
