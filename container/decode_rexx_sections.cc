@@ -4,6 +4,7 @@
 #include "container/decode_stored_code.h"
 #include "container/rexx_extension.h"
 #include "launcher/launcher.h"
+#include "platform/body_buffer.h"
 
 Verdict VerifyRexxSection(uint32_t scramble_key, RexxSection* section, const char* full_path) {
   const RexxSectionEntry& entry = section->entry;
@@ -14,6 +15,8 @@ Verdict VerifyRexxSection(uint32_t scramble_key, RexxSection* section, const cha
   std::unique_ptr<uint8_t[]> expanded;
   if (NeedsExpansion(form)) {
     expanded.reset(new (std::nothrow) uint8_t[capacity]);
+    // A large image is written once from end to end, as a body is.
+    AdviseHugePages(expanded.get(), capacity);
     Verdict verdict = CheckExpansionBuffer(expanded.get(), capacity, full_path);
     if (!Passed(verdict)) return verdict;
   }

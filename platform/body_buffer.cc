@@ -13,8 +13,7 @@ constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
 constexpr std::size_t kHugePageThreshold = std::size_t{8} << 20;
 }  // namespace
 
-void* AllocateBodyBuffer(std::size_t size) {
-  void* buffer = std::malloc(size);
+void AdviseHugePages(void* buffer, std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   if (buffer != nullptr && size >= kHugePageThreshold) {
     // Only the whole huge pages inside the buffer; the hint is advisory and
@@ -24,6 +23,14 @@ void* AllocateBodyBuffer(std::size_t size) {
     std::uintptr_t last = (begin + size) & ~(kHugePageSize - 1);
     if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
   }
+#else
+  (void)buffer;
+  (void)size;
 #endif
+}
+
+void* AllocateBodyBuffer(std::size_t size) {
+  void* buffer = std::malloc(size);
+  AdviseHugePages(buffer, size);
   return buffer;
 }

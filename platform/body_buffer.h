@@ -8,3 +8,7 @@
 // page faults instead of one per 4 KiB (16384 for 64 MiB), which otherwise
 // costs more than the copy that fills it. Returns nullptr when malloc does.
 void* AllocateBodyBuffer(std::size_t size);
+
+// The huge-page hint alone, for a large buffer allocated otherwise, before
+// anything is written to it.
+void AdviseHugePages(void* buffer, std::size_t size);
