@@ -24,7 +24,7 @@ StoredCode StoreCode(const std::string& code, uint32_t scramble_key, bool compre
   stored.checksum = RexxCodeChecksum(plain, length);
   stored.hash = HashRexxCode(plain, length);
   stored.bytes = code;
-  if (compress) {
+  if (compress && code.size() >= kMinCompressedLength) {
     std::string frame = CompressCode(code);
     if (frame.size() < code.size()) {
       stored.bytes = std::move(frame);

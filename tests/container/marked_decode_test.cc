@@ -62,14 +62,15 @@ StoredCodeForm Form(uint32_t key, bool compressed, uint32_t expanded_length) {
 }
 
 TEST(MarkedDecodeTest, EveryFormRoundTripsWithItsChecksumAndHash) {
-  for (std::size_t length : {1u, 700u, 300000u}) {
+  for (std::size_t length : {1u, 700u, 5000u, 300000u}) {
     for (uint32_t key : {0u, kKey}) {
       for (bool compress : {false, true}) {
         SCOPED_TRACE(::testing::Message() << length << " key " << key << " compress " << compress);
         std::string program = Program(length);
         StoredCode stored = StoreCode(program, key, compress);
         bool compressed = stored.flags == kFlagCompressed;
-        EXPECT_EQ(compressed, compress && length > 1);
+        // Short codes are never compressed.
+        EXPECT_EQ(compressed, compress && length >= kMinCompressedLength);
         Outcome outcome = Decode(stored.bytes, Form(key, compressed, stored.expanded_length),
                                  stored.expanded_length + kExpansionSlack);
         EXPECT_EQ(outcome.rc, 0);

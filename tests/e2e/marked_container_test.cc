@@ -15,8 +15,8 @@ namespace {
 constexpr uint32_t kKey = 0x0BADC0DE;
 
 // Long enough to be stored compressed.
-const std::string kProgram = "say 'marked'; return 5 /*" + std::string(300, '*') + "*/";
-const std::string kRoutine = "return 9 /*" + std::string(300, '=') + "*/";
+const std::string kProgram = "say 'marked'; return 5 /*" + std::string(5000, '*') + "*/";
+const std::string kRoutine = "return 9 /*" + std::string(5000, '=') + "*/";
 
 PackedImage Marked(uint32_t key, bool compress) {
   return MakeMarkedImage(kProgram, key, kCodeFormSource, compress,

@@ -154,14 +154,14 @@ TEST_F(InspectCommandTest, AnExpansionThatDoesNotFitIsRefusedAsByTheRuntime) {
 // A marked file's lines: the marker, both checks, and a line for each
 // section, judged each on its own; a damaged section is the runtime's refusal.
 TEST_F(InspectCommandTest, ShowsTheExtensionAndEachSection) {
-  const std::string routine = "return 9 /*" + std::string(300, '=') + "*/";
+  const std::string routine = "return 9 /*" + std::string(5000, '=') + "*/";
   const std::vector<SectionCode> sections = {
       {kSectionRoutine, kCodeFormSource, "checkargs", routine, {}},
       {kSectionImage, kCodeFormTokenized, "", "image", {}},
   };
   PackedImage image = MakeMarkedImage("return 1", 0x99, kCodeFormSource, true, sections);
   const std::string routine_line =
-      "section 1: routine \"checkargs\", source text, 31 bytes stored, 313 expanded, "
+      "section 1: routine \"checkargs\", source text, 31 bytes stored, 5013 expanded, "
       "compressed (";
   const std::string image_line =
       "section 2: tokenised image of the body \"\", tokenised image, 5 bytes stored, 5 expanded, "

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -60,19 +59,19 @@ TEST_F(PackCommandTest, RoundTripOfEveryForm) {
     std::vector<std::string> options;
     uint32_t key;  // expected scramble key; 0 for plain
     bool tokenised;
-    uint8_t flags;    // the source is too short to gain from compression, its image is not
+    uint8_t flags;
     bool image_beside;
   };
+  // The program and its image are too short to gain from compression.
   const Case cases[] = {
       {{"--key", "1A2B3C4D"}, 0x1A2B3C4D, false, kFlagSections, true},
       {{"--plain"}, 0, false, kFlagSections, true},
       {{"--plain", "--no-compress"}, 0, false, kFlagSections, true},
       {{"--source-only", "--key", "1A2B3C4D"}, 0x1A2B3C4D, false, 0, false},
       {{"--plain", "--source-only"}, 0, false, 0, false},
-      {{"--key", "ef", "--tokenize"}, 0xEF, true, kFlagCompressed, false},
-      {{"--tokenize", "--plain"}, 0, true, kFlagCompressed, false},
+      {{"--key", "ef", "--tokenize"}, 0xEF, true, 0, false},
+      {{"--tokenize", "--plain"}, 0, true, 0, false},
       {{"--tokenize", "--no-compress", "--key", "ef"}, 0xEF, true, 0, false},
-      {{"--no-compress", "--tokenize", "--plain"}, 0, true, 0, false},
   };
   // The image beside the source is the one --tokenize stores alone.
   ASSERT_EQ(Scripack({"pack", "--plain", "--tokenize", "-o", "image", "tool.rexx"}).exit_code, 0);
@@ -109,13 +108,38 @@ TEST_F(PackCommandTest, RoundTripOfEveryForm) {
                             sections[0].length),
                 own_image);
       EXPECT_EQ(entry.origin_hash, extension.hash);
-      bool no_compress = std::find(c.options.begin(), c.options.end(), "--no-compress") !=
-                         c.options.end();
-      EXPECT_EQ(entry.flags, no_compress ? 0 : kFlagCompressed);
+      EXPECT_EQ(entry.flags, 0);
     }
 
     ProcessResult run = RunProcess({{SCRIPACK_RUN_PATH, dir_.File("packed"), "you"}});
     EXPECT_EQ(run.out, "Hello, you\n");
+    EXPECT_EQ(run.exit_code, 5);
+  }
+}
+
+// A program long enough to gain: it and its image are stored compressed,
+// unless --no-compress says otherwise, and run the same either way.
+TEST_F(PackCommandTest, LongProgramAndItsImageAreCompressed) {
+  std::string program = "parse arg who\n";
+  for (int i = 0; i < 400; ++i) {
+    program += "x." + std::to_string(i) + " = 'line " + std::to_string(i) + "'\n";
+  }
+  program += "say 'Hello,' who x.399\nreturn 5\n";
+  WriteFile(dir_.File("long.rexx"), program);
+  for (bool compress : {true, false}) {
+    SCOPED_TRACE(compress);
+    std::vector<std::string> arguments = {"pack", "--key", "5", "-o", "packed", "long.rexx"};
+    if (!compress) arguments.insert(arguments.begin() + 1, "--no-compress");
+    ASSERT_EQ(Scripack(arguments).exit_code, 0);
+    DecodedFile decoded = DecodePackedFile(dir_.File("packed"));
+    EXPECT_EQ(decoded.body, program);
+    uint8_t compressed = compress ? kFlagCompressed : 0;
+    EXPECT_EQ(DecodeRexxCodeExtension(decoded.header).flags, kFlagSections | compressed);
+    std::vector<RexxSection> sections = VerifiedSections(dir_.File("packed"), 5);
+    ASSERT_EQ(sections.size(), 1u);
+    EXPECT_EQ(sections[0].entry.flags, compressed);
+    ProcessResult run = RunProcess({{SCRIPACK_RUN_PATH, dir_.File("packed"), "you"}});
+    EXPECT_EQ(run.out, "Hello, you line 399\n");
     EXPECT_EQ(run.exit_code, 5);
   }
 }
