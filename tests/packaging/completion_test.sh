@@ -35,7 +35,7 @@ expect() {
 expect "--help --version binfmt inspect pack" ""
 expect "--help --version" --
 expect "pack" pa
-expect "--help --key --no-compress --output --plain --runtime --tokenize" pack --
+expect "--help --key --no-compress --output --plain --runtime --source-only --tokenize" pack --
 expect "hello.rexx" pack ""
 expect "hello.rexx notes.txt tool" pack -o ""
 expect "" pack --key ""
