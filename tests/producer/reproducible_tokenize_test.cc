@@ -84,38 +84,47 @@ const Program kPrograms[] = {
      "before\nnovalue at 4 UNDEFINED_VARIABLE\n", 4},
 };
 
+// Both forms that hold an image: the image alone, and the default, the source
+// with its image beside it.
 TEST(ReproducibleTokenizeTest, PackingTwiceGivesTheSameBytesThatRunAsTheSourceDoes) {
   TempDir dir;
   ASSERT_EQ(mkdir(dir.File("elsewhere").c_str(), 0755), 0);
-  for (const Program& program : kPrograms) {
-    SCOPED_TRACE(program.shape);
-    WriteFile(dir.File("prog.rexx"), program.text);
+  for (bool image_alone : {true, false}) {
+    for (const Program& program : kPrograms) {
+      SCOPED_TRACE(program.shape);
+      SCOPED_TRACE(image_alone ? "--tokenize" : "default");
+      WriteFile(dir.File("prog.rexx"), program.text);
+      std::vector<std::string> form = {"pack", "--key", "1A2B3C4D"};
+      if (image_alone) form.push_back("--tokenize");
 
-    // From the program's directory with a minimal environment.
-    Command first = ScripackCommand(
-        {"pack", "--key", "1A2B3C4D", "--tokenize", "-o", "first", "prog.rexx"}, dir.path());
-    first.inherit_environment = false;
-    first.environment = {"SOURCE_DATE_EPOCH=1700000000"};
-    // From another directory under another name, with a large environment.
-    Command second = ScripackCommand(
-        {"pack", "--key", "1A2B3C4D", "--tokenize", "-o", "../second", dir.File("prog.rexx")},
-        dir.File("elsewhere"));
-    second.extra_environment.push_back("SOURCE_DATE_EPOCH=1700000000");
-    second.extra_environment.push_back("PADDING=" + std::string(100000, 'p'));
+      // From the program's directory with a minimal environment.
+      std::vector<std::string> arguments = form;
+      arguments.insert(arguments.end(), {"-o", "first", "prog.rexx"});
+      Command first = ScripackCommand(arguments, dir.path());
+      first.inherit_environment = false;
+      first.environment = {"SOURCE_DATE_EPOCH=1700000000"};
+      // From another directory under another name, with a large environment.
+      arguments = form;
+      arguments.insert(arguments.end(), {"-o", "../second", dir.File("prog.rexx")});
+      Command second = ScripackCommand(arguments, dir.File("elsewhere"));
+      second.extra_environment.push_back("SOURCE_DATE_EPOCH=1700000000");
+      second.extra_environment.push_back("PADDING=" + std::string(100000, 'p'));
 
-    for (const Command& command : {first, second}) {
-      ProcessResult pack = RunProcess(command);
-      ASSERT_EQ(pack.exit_code, 0) << pack.err;
-      EXPECT_EQ(pack.err, "");
+      for (const Command& command : {first, second}) {
+        ProcessResult pack = RunProcess(command);
+        ASSERT_EQ(pack.exit_code, 0) << pack.err;
+        EXPECT_EQ(pack.err, "");
+      }
+      std::string packed = ReadFile(dir.File("first"));
+      EXPECT_EQ(packed, ReadFile(dir.File("second")));
+      EXPECT_EQ(DecodePackedFile(dir.File("first")).header.CodeForm,
+                image_alone ? kCodeFormTokenized : kCodeFormSource);
+
+      ProcessResult run = RunProcess({{SCRIPACK_RUN_PATH, dir.File("first")}});
+      EXPECT_EQ(run.out, program.output);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.exit_code, program.exit_code);
     }
-    std::string packed = ReadFile(dir.File("first"));
-    EXPECT_EQ(packed, ReadFile(dir.File("second")));
-    EXPECT_EQ(DecodePackedFile(dir.File("first")).header.CodeForm, kCodeFormTokenized);
-
-    ProcessResult run = RunProcess({{SCRIPACK_RUN_PATH, dir.File("first")}});
-    EXPECT_EQ(run.out, program.output);
-    EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.exit_code, program.exit_code);
   }
 }
 
