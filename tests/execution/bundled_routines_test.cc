@@ -1,0 +1,85 @@
+// Bundled routines behave as the interpreter behaves running the same files
+// from disk: `REGINA_MACROS=DIR regina ./main.rexx` in DIR against the main
+// program run with the routines in memory, from a directory holding none of
+// the files.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "tests/execution/routine_cases.h"
+#include "tests/support/child_process.h"
+
+namespace {
+
+constexpr int kRexxStartFailed = 1012 & 0xFF;
+
+// The interpreter's "Error N" lines, without the program name each names (a
+// path on disk, the routine's name in memory).
+std::vector<std::string> ErrorReports(const std::string& err) {
+  static const std::regex kRunning(" running \"[^\"]*\"");
+  std::vector<std::string> reports;
+  std::istringstream lines(err);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Error ", 0) == 0) reports.push_back(std::regex_replace(line, kRunning, ""));
+  }
+  return reports;
+}
+
+void WriteFiles(const TempDir& dir, const std::vector<RoutineFile>& files) {
+  for (const RoutineFile& file : files) WriteFile(dir.File(file.name), file.text);
+}
+
+ProcessResult RunFromDisk(const RoutineCase& c) {
+  TempDir dir;
+  WriteFile(dir.File("main.rexx"), c.main);
+  WriteFiles(dir, c.routines);
+  WriteFiles(dir, c.on_disk);
+  Command command{{REGINA_PATH, "./main.rexx"}};
+  command.working_directory = dir.path();
+  command.extra_environment = {"REGINA_MACROS=" + dir.path()};
+  command.input = c.input;
+  return RunProcess(command);
+}
+
+ProcessResult RunBundled(const RoutineCase& c, bool tokenize) {
+  TempDir sources;
+  TempDir library;
+  TempDir elsewhere;
+  WriteFile(sources.File("main.rexx"), c.main);
+  WriteFiles(sources, c.routines);
+  WriteFiles(library, c.on_disk);
+  Command command{{ROUTINE_RUNNER_PATH}};
+  if (tokenize) command.argv.push_back("--tokenize");
+  command.argv.push_back(sources.File("main.rexx"));
+  for (const RoutineFile& file : c.routines) command.argv.push_back(sources.File(file.name));
+  command.working_directory = elsewhere.path();
+  command.extra_environment = {"REGINA_MACROS=" + library.path()};
+  command.input = c.input;
+  return RunProcess(command);
+}
+
+class BundledRoutinesTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BundledRoutinesTest, BehaveAsTheFilesRunFromDisk) {
+  for (const RoutineCase& c : RoutineCases()) {
+    SCOPED_TRACE(c.name);
+    ProcessResult reference = RunFromDisk(c);
+    ProcessResult bundled = RunBundled(c, GetParam());
+    EXPECT_EQ(bundled.out, reference.out) << bundled.err;
+    EXPECT_EQ(ErrorReports(bundled.err), ErrorReports(reference.err)) << bundled.err;
+    if (c.fails) {
+      EXPECT_NE(reference.exit_code, 0);
+      EXPECT_EQ(bundled.exit_code, kRexxStartFailed);
+    } else {
+      EXPECT_EQ(bundled.exit_code, reference.exit_code) << bundled.err;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SourceAndImage, BundledRoutinesTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Tokenized" : "Source";
+                         });
+
+}  // namespace
