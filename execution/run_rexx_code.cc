@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "execution/image_identification.h"
 #include "execution/instore_program.h"
 #include "execution/routine_exits.h"
 #include "execution/run_rexx_code.h"
@@ -16,6 +17,15 @@ int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t 
   char result_buffer[kResultBufferSize];
   RXSTRING result;
   MAKERXSTRING(result, result_buffer, kResultBufferSize);
+
+  // Given an image it would not run, the interpreter runs nothing and gives
+  // no result: say so instead, before anything runs.
+  EndOnRefusal(CheckImageRunsHere(header, body, body_length, full_path));
+  for (const BundledRoutine& routine : routines) {
+    RexxCodeHeader routine_header{};
+    routine_header.CodeForm = routine.code_form;
+    EndOnRefusal(CheckImageRunsHere(routine_header, routine.body, routine.length, full_path));
+  }
 
   RXSTRING instore[2];
   SetInstoreProgram(header.CodeForm, body, body_length, instore);

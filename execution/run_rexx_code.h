@@ -12,8 +12,9 @@ constexpr uint32_t kResultBufferSize = 256;
 
 // Runs the program as a command with the argument copy as its one argument and
 // the full path as its name; returns the integer it returned, or 1017 when it
-// returned nothing. Ends the process with 1012 when the interpreter fails and
-// with 1000 when the result is no integer. Calls to external routines find
+// returned nothing. Ends the process with 1019 when the body is a tokenised
+// image this interpreter would not run, with 1012 when the interpreter fails
+// and with 1000 when the result is no integer. Calls to external routines find
 // `routines` first (see routine_exits.h); with none, the interpreter runs the
 // program with no exits, exactly as before routines could be bundled.
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,

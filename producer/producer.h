@@ -85,9 +85,32 @@ bool RandomScrambleKey(uint32_t* key, std::string* error);
 // else the current time.
 bool PackStamp(const char* source_date_epoch, uint32_t* stamp, std::string* error);
 
-// Regina's tokenised image of `source`; on failure the interpreter has printed
-// its own report naming `name`.
+// Regina's tokenised image of `source`, made in this process; on failure the
+// interpreter has printed its own report naming `name`.
 bool TokenizeProgram(const std::string& name, const std::string& source, std::string* image);
+
+// The first argument that starts `scripack` as the tokenising child of
+// TokenizeReproducibly: it reads a program on standard input and writes its
+// image to standard output.
+constexpr char kTokenizeChildArgument[] = "--internal-tokenize-child";
+
+// The tokenised image of `source`, the same bytes for the same text whoever
+// packs it and from wherever: made by `producer` (this scripack) started
+// afresh as the tokenising child. An image the runtime would refuse is
+// refused here. On failure the interpreter's report naming `name` is on
+// standard error, or `error` says what else failed. `warning` is set when the
+// image may differ from run to run.
+bool TokenizeReproducibly(const std::string& producer, const std::string& name,
+                          const std::string& source, std::string* image, std::string* warning,
+                          std::string* error);
+
+// The tokenising child's work: returns its exit status.
+int RunTokenizeChild();
+
+// write() and read() until every byte is through or the end is reached,
+// retrying after signals; on failure errno tells why.
+bool WriteAll(int fd, const std::string& bytes);
+bool ReadAll(int fd, std::string* bytes);
 
 // Reads a whole program file, refusing one that is empty, not a regular file
 // or too large for a container.
@@ -101,8 +124,10 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
 // `scripack pack`: returns the exit status.
 int PackProgram(const PackOptions& options);
 
-// `scripack inspect`: returns the exit status. A file the runtime would refuse
-// ends the process with the runtime's own numbered line and status.
+// `scripack inspect`: returns the exit status. A tokenised body's description
+// includes its identification and whether this interpreter runs it. A file the
+// runtime would refuse gets the runtime's own numbered line on standard error
+// and status 1, after the description when its container header could be read.
 int InspectPackedFile(const std::string& file);
 
 // The line that registers packed files with binfmt_misc as entry `name`,
