@@ -77,6 +77,18 @@ TEST_P(BundledRoutinesTest, BehaveAsTheFilesRunFromDisk) {
   }
 }
 
+// A bundled routine has no file: it shows the name it was bundled under.
+TEST(BundledRoutineTest, ParseSourceShowsTheRoutinesName) {
+  RoutineCase c{"parse source",
+                "say showsource()\ncall showsource\nsay result\nreturn 0\n",
+                {{"ShowSource.rexx", "parse source system how name\nreturn system how name\n"}}};
+  for (bool tokenize : {false, true}) {
+    ProcessResult run = RunBundled(c, tokenize);
+    EXPECT_EQ(run.out, "UNIX FUNCTION ShowSource\nUNIX SUBROUTINE ShowSource\n");
+    EXPECT_EQ(run.exit_code, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SourceAndImage, BundledRoutinesTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "Tokenized" : "Source";
