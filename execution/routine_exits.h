@@ -25,5 +25,6 @@
 #include "platform/rexx_binding.h"
 
 // Registers both exits for `routines` and returns the exit list to hand to
-// RexxStart; it lives as long as the process. Call it once.
+// RexxStart; it lives as long as the process. A later call replaces the
+// routines.
 PRXSYSEXIT InstallRoutineExits(const std::vector<BundledRoutine>& routines);

@@ -24,6 +24,7 @@ constexpr uint32_t kMaxCodeLength = UINT32_MAX - 100;
 
 struct PackOptions {
   std::string program;
+  std::vector<std::string> routines;  // files of the external routines it calls
   std::string output;    // empty: the program's name without its REXX ending
   bool key_given = false;
   uint32_t key = 0;
@@ -120,6 +121,26 @@ bool ReadProgram(const std::string& path, std::string* text, std::string* error)
 // mode 0755 less the umask; on failure nothing is left behind and an existing
 // `path` is untouched.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error);
+
+// A routine to bundle: the name calls use, and its code in the main
+// program's form.
+struct RoutineCode {
+  std::string file;
+  std::string name;
+  uint32_t code_form = 0;
+  std::string code;
+};
+
+// Refuses, with a one-line `error`, two routine files of the same name or one
+// named like the main program (names compared as calls find them: without
+// case, directory and extension).
+bool CheckRoutineNames(const std::string& program, const std::vector<std::string>& routines,
+                       std::string* error);
+
+// Reads each routine and stores it in the main program's form: its source,
+// checked to parse (the interpreter cannot report a routine in memory that does
+// not), or its tokenised image. Reports its own errors.
+bool PrepareRoutines(const PackOptions& options, std::vector<RoutineCode>* routines);
 
 // `scripack pack`: returns the exit status.
 int PackProgram(const PackOptions& options);
