@@ -74,9 +74,21 @@ int PackProgram(const PackOptions& options) {
     return kExitUsage;
   }
 
+  if (!CheckRoutineNames(options.program, options.routines, &error)) {
+    ReportError("%s", error.c_str());
+    return kExitUsage;
+  }
+
   std::string code;
   uint32_t code_form = 0;
   if (!PrepareCode(options, &code, &code_form)) return kExitFailure;
+  std::vector<RoutineCode> routines;
+  if (!PrepareRoutines(options, &routines)) return kExitFailure;
+  if (!routines.empty()) {
+    // The routines are stored as sections of the container extension.
+    ReportError("cannot store routines yet: this scripack packs one program");
+    return kExitFailure;
+  }
 
   uint32_t stamp = 0;
   if (!PackStamp(std::getenv("SOURCE_DATE_EPOCH"), &stamp, &error)) {

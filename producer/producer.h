@@ -137,7 +137,7 @@ struct RoutineCode {
 bool CheckRoutineNames(const std::string& program, const std::vector<std::string>& routines,
                        std::string* error);
 
-// Reads each routine and stores it in the main program's form: its source,
+// Reads each routine (names already checked) and stores it in the main program's form: its source,
 // checked to parse (the interpreter cannot report a routine in memory that does
 // not), or its tokenised image. Reports its own errors.
 bool PrepareRoutines(const PackOptions& options, std::vector<RoutineCode>* routines);

@@ -68,11 +68,6 @@ bool CheckRoutineNames(const std::string& program, const std::vector<std::string
 }
 
 bool PrepareRoutines(const PackOptions& options, std::vector<RoutineCode>* routines) {
-  std::string error;
-  if (!CheckRoutineNames(options.program, options.routines, &error)) {
-    ReportError("%s", error.c_str());
-    return false;
-  }
   for (const std::string& file : options.routines) {
     RoutineCode routine;
     if (!PrepareRoutine(options, file, &routine)) return false;
