@@ -41,6 +41,8 @@ constexpr uint32_t kDecodeChunkSize = 128u << 10;
 // Results of ExpandRexxCode other than 0, reported as "CompressRc".
 constexpr int kExpandOutputTooLarge = 1;     // the source does not fit the capacity given
 constexpr int kExpandCapacityOverflow = 2;   // ExpandedLength + 100 exceeds 32 bits
+constexpr int kExpandZstdError = 3;          // a compressed body's frame is damaged
+constexpr int kExpandLengthDiffers = 4;      // it expands to other than ExpandedLength
 
 struct RexxCodeHeader {
   uint16_t Magic;

@@ -28,3 +28,13 @@ const BundledRoutine* FindBundledRoutine(const std::vector<BundledRoutine>& rout
   }
   return nullptr;
 }
+
+std::vector<BundledRoutine> BundledRoutines(const std::vector<RexxSection>& sections) {
+  std::vector<BundledRoutine> routines;
+  for (const RexxSection& section : sections) {
+    if (section.entry.kind != kSectionRoutine) continue;
+    routines.push_back(
+        {section.entry.name, section.entry.code_form, section.bytes.get(), section.length});
+  }
+  return routines;
+}

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "container/rexx_extension.h"
+
 // A bundled routine, decoded and verified: the name it is called by, the form
 // of its code (as CodeForm) and its code, lent for the life of the process.
 struct BundledRoutine {
@@ -26,3 +28,6 @@ bool SameRoutineName(const std::string& a, const std::string& b);
 // The routine among `routines` that `name` calls, or null.
 const BundledRoutine* FindBundledRoutine(const std::vector<BundledRoutine>& routines,
                                          const std::string& name);
+
+// The routines among a file's decoded sections, lent from them.
+std::vector<BundledRoutine> BundledRoutines(const std::vector<RexxSection>& sections);

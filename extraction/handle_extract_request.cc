@@ -1,56 +1,55 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "extraction/extract_request.h"
 #include "launcher/launcher.h"
 #include "platform/os2.h"
+#include "platform/temporary_file.h"
 
 namespace {
 
-// Creates or empties an output file. A symbolic link of that name is never
-// followed: the request would otherwise write wherever the link points.
-std::FILE* OpenExtractFile(const char* file_name) {
-  int fd = open(file_name, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  // Unbuffered, so that the write's count is what reached the file: a
-  // buffered tail that failed only at close would otherwise pass for written.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  return file;
+// Anything but a regular file of that name (a symbolic link, which would write
+// wherever it points; a directory; a FIFO, whose open would wait for a reader)
+// is refused as if it could not be opened.
+bool NameIsFree(const char* name) {
+  struct stat info;
+  if (lstat(name, &info) != 0) return errno == ENOENT;
+  return S_ISREG(info.st_mode);
 }
 
-// Writes a whole code to `file_name`; false when it could not be opened or
-// written in full.
-bool WriteCode(const char* file_name, const uint8_t* code, uint32_t length, bool* opened) {
-  std::FILE* file = OpenExtractFile(file_name);
-  *opened = file != nullptr;
-  if (file == nullptr) return false;
-  // Past a file-size limit the write must come back short (and be reported),
-  // not kill the process before it can say so.
-  signal(SIGXFSZ, SIG_IGN);
-  std::size_t written = std::fwrite(code, 1, length, file);
-  std::fclose(file);
-  return written == length;
+enum class WriteOutcome { kWritten, kNotOpened, kNotWritten };
+
+// The code goes into a new file beside the output, which replaces the output
+// only once every byte is written: a failed write leaves an earlier file of
+// that name as it was, and nothing is written through a hard link to it or
+// into a file another user made beforehand.
+WriteOutcome WriteCodeFile(const char* name, const uint8_t* code, uint32_t length) {
+  TemporaryFile file;
+  if (!NameIsFree(name) || !CreateTemporaryBeside(name, 0666, &file)) {
+    return WriteOutcome::kNotOpened;
+  }
+  bool written = WriteTemporary(file, code, length);
+  if (!written) DiscardTemporary(&file);
+  if (written) written = CommitTemporary(&file, name);
+  return written ? WriteOutcome::kWritten : WriteOutcome::kNotWritten;
 }
 
 void WriteExtractFile(const uint8_t* body, uint32_t body_length) {
   std::printf("BOOTSTRP: Key correct (generating \"%s\" in current directory)...\n",
               kExtractFileName);
-  bool opened = false;
-  if (WriteCode(kExtractFileName, body, body_length, &opened)) {
-    std::printf("BOOTSTRP: Data successfully written...\n");
-  } else if (!opened) {
-    std::printf("BOOTSTRP: Could not open \"%s\"...\n", kExtractFileName);
-  } else {
-    std::printf("BOOTSTRP: Error writing data...\n");
+  switch (WriteCodeFile(kExtractFileName, body, body_length)) {
+    case WriteOutcome::kWritten:
+      std::printf("BOOTSTRP: Data successfully written...\n");
+      break;
+    case WriteOutcome::kNotOpened:
+      std::printf("BOOTSTRP: Could not open \"%s\"...\n", kExtractFileName);
+      break;
+    case WriteOutcome::kNotWritten:
+      std::printf("BOOTSTRP: Error writing data...\n");
+      break;
   }
 }
 
@@ -58,18 +57,21 @@ void WriteExtractFile(const uint8_t* body, uint32_t body_length) {
 // that could lead out of the current directory (a forged one) is skipped.
 void WriteRoutineFiles(const std::vector<BundledRoutine>& routines) {
   for (const BundledRoutine& routine : routines) {
-    std::string file_name = RoutineExtractFileName(routine.name);
-    if (file_name.empty()) {
+    std::string name = RoutineExtractFileName(routine.name);
+    if (name.empty()) {
       std::printf("BOOTSTRP: Routine name cannot name a file, skipped...\n");
       continue;
     }
-    bool opened = false;
-    if (WriteCode(file_name.c_str(), routine.body, routine.length, &opened)) {
-      std::printf("BOOTSTRP: Routine written to \"%s\"...\n", file_name.c_str());
-    } else if (!opened) {
-      std::printf("BOOTSTRP: Could not open \"%s\"...\n", file_name.c_str());
-    } else {
-      std::printf("BOOTSTRP: Error writing \"%s\"...\n", file_name.c_str());
+    switch (WriteCodeFile(name.c_str(), routine.body, routine.length)) {
+      case WriteOutcome::kWritten:
+        std::printf("BOOTSTRP: Routine written to \"%s\"...\n", name.c_str());
+        break;
+      case WriteOutcome::kNotOpened:
+        std::printf("BOOTSTRP: Could not open \"%s\"...\n", name.c_str());
+        break;
+      case WriteOutcome::kNotWritten:
+        std::printf("BOOTSTRP: Error writing \"%s\"...\n", name.c_str());
+        break;
     }
   }
 }

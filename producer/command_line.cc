@@ -3,8 +3,8 @@
 #include "producer/producer.h"
 
 const char kUsage[] =
-    "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize] [--runtime PATH] "
-    "PROGRAM [ROUTINE...]\n"
+    "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize] [--no-compress]\n"
+    "                     [--runtime PATH] PROGRAM [ROUTINE...]\n"
     "       scripack inspect FILE\n"
     "       scripack binfmt [--register | --unregister | --check] [--name NAME]\n"
     "       scripack --help | --version\n"
@@ -17,6 +17,8 @@ const char kUsage[] =
     "                       random key is made and printed once on standard error\n"
     "  --plain              store the program unscrambled\n"
     "  --tokenize           store Regina's tokenised image instead of the source\n"
+    "  --no-compress        never compress the program (older runtimes cannot run a\n"
+    "                       compressed file)\n"
     "  --runtime PATH       start the runtime at this absolute path instead of finding\n"
     "                       scripack-run on PATH\n"
     "inspect   describes a packed file (never its key)\n"
@@ -70,7 +72,8 @@ bool SetOnce(bool* seen, const std::string& name, std::string* error) {
 bool ParsePack(const std::vector<std::string>& arguments, PackOptions* options,
                std::string* error) {
   bool output_seen = false, key_seen = false, plain_seen = false, tokenize_seen = false,
-       runtime_seen = false, program_seen = false, options_ended = false;
+       runtime_seen = false, program_seen = false, options_ended = false,
+       no_compress_seen = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
@@ -106,6 +109,9 @@ bool ParsePack(const std::vector<std::string>& arguments, PackOptions* options,
     } else if (argument == "--tokenize") {
       if (!SetOnce(&tokenize_seen, "--tokenize", error)) return false;
       options->tokenize = true;
+    } else if (argument == "--no-compress") {
+      if (!SetOnce(&no_compress_seen, "--no-compress", error)) return false;
+      options->compress = false;
     } else if (IsOption(argument, "--runtime", false)) {
       if (!SetOnce(&runtime_seen, "--runtime", error) ||
           !TakeValue(arguments, &i, "--runtime", &options->runtime, error)) {

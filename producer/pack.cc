@@ -84,11 +84,6 @@ int PackProgram(const PackOptions& options) {
   if (!PrepareCode(options, &code, &code_form)) return kExitFailure;
   std::vector<RoutineCode> routines;
   if (!PrepareRoutines(options, &routines)) return kExitFailure;
-  if (!routines.empty()) {
-    // The routines are stored as sections of the container extension.
-    ReportError("cannot store routines yet: this scripack packs one program");
-    return kExitFailure;
-  }
 
   uint32_t stamp = 0;
   if (!PackStamp(std::getenv("SOURCE_DATE_EPOCH"), &stamp, &error)) {
@@ -103,7 +98,15 @@ int PackProgram(const PackOptions& options) {
     return kExitFailure;
   }
 
-  if (!ReplaceFile(output, BuildPackedFile(stub, code, key, code_form, stamp), &error)) {
+  PackedContents contents;
+  contents.code = std::move(code);
+  contents.code_form = code_form;
+  contents.compress = options.compress;
+  for (RoutineCode& routine : routines) {
+    contents.sections.push_back(
+        {kSectionRoutine, routine.code_form, routine.name, std::move(routine.code), {}});
+  }
+  if (!ReplaceFile(output, BuildPackedFile(stub, contents, key, stamp), &error)) {
     ReportError("%s", error.c_str());
     return kExitFailure;
   }

@@ -6,6 +6,7 @@ packages=(
   build-essential cmake make pkg-config
   libgtest-dev libgmock-dev
   libregina3-dev regina-rexx
+  libzstd-dev libxxhash-dev  # compression and the strong hash of the container extension
   zsh mksh ksh busybox  # shells the packed-file tests start programs from
   libbenchmark-dev hyperfine time
   clang libclang-rt-dev

@@ -1,7 +1,7 @@
 // Bundled routines behave as the interpreter behaves running the same files
-// from disk: `REGINA_MACROS=DIR regina ./main.rexx` in DIR against the main
-// program run with the routines in memory, from a directory holding none of
-// the files.
+// from disk: `REGINA_MACROS=DIR regina ./main.rexx` in DIR against the files
+// packed together (`scripack pack [--tokenize] main.rexx ROUTINE...`) and run
+// from a directory holding none of them.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -9,6 +9,7 @@
 
 #include "tests/execution/routine_cases.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scripack_command.h"
 
 namespace {
 
@@ -49,12 +50,15 @@ ProcessResult RunBundled(const RoutineCase& c, bool tokenize) {
   WriteFile(sources.File("main.rexx"), c.main);
   WriteFiles(sources, c.routines);
   WriteFiles(library, c.on_disk);
-  Command command{{ROUTINE_RUNNER_PATH}};
-  if (tokenize) command.argv.push_back("--tokenize");
-  command.argv.push_back(sources.File("main.rexx"));
-  for (const RoutineFile& file : c.routines) command.argv.push_back(sources.File(file.name));
+  std::vector<std::string> pack = {"pack", "--key", "5EED", "-o", elsewhere.File("main")};
+  if (tokenize) pack.push_back("--tokenize");
+  pack.push_back("main.rexx");
+  for (const RoutineFile& file : c.routines) pack.push_back(file.name);
+  ProcessResult packed = RunScripack(pack, sources.path());
+  EXPECT_EQ(packed.exit_code, 0) << packed.err;
+  Command command{{"./main"}};
   command.working_directory = elsewhere.path();
-  command.extra_environment = {"REGINA_MACROS=" + library.path()};
+  command.extra_environment = {"PATH=" + PathWithBuildFirst(), "REGINA_MACROS=" + library.path()};
   command.input = c.input;
   return RunProcess(command);
 }
@@ -86,6 +90,46 @@ TEST(BundledRoutineTest, ParseSourceShowsTheRoutinesName) {
     ProcessResult run = RunBundled(c, tokenize);
     EXPECT_EQ(run.out, "UNIX FUNCTION ShowSource\nUNIX SUBROUTINE ShowSource\n");
     EXPECT_EQ(run.exit_code, 0);
+  }
+}
+
+// Damage to a routine or to the table naming the routines ends the run with
+// the runtime's numbered line before the main program runs.
+TEST(BundledRoutineTest, DamageEndsTheRunBeforeAnythingRuns) {
+  TempDir dir;
+  WriteFile(dir.File("main.rexx"), "say 'main ran'\nreturn helper()\n");
+  WriteFile(dir.File("helper.rexx"), "say 'helper ran'\nreturn 0\n");
+  ProcessResult pack = RunScripack(
+      {"pack", "--key", "5EED", "--no-compress", "-o", "main", "main.rexx", "helper.rexx"},
+      dir.path());
+  ASSERT_EQ(pack.exit_code, 0) << pack.err;
+  const std::string intact = ReadFile(dir.File("main"));
+  std::size_t table = intact.rfind("SPXT");
+  ASSERT_NE(table, std::string::npos);
+  struct Case {
+    const char* name;
+    std::size_t offset;
+    int code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"a byte of the routine", intact.size() - 3, 1015,
+       "SCRIPACK(1015): Runtime Corruption Detected\a\n"},
+      {"a byte of the routine's name in the table", intact.rfind("helper"), 1021,
+       "SCRIPACK(1021): Damaged section table in rexx code (" + dir.File("main") + ")\a\n"},
+      {"the table's entry count", table + 4, 1021,
+       "SCRIPACK(1021): Damaged section table in rexx code (" + dir.File("main") + ")\a\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string damaged = intact;
+    damaged[c.offset] = static_cast<char>(damaged[c.offset] ^ 0x20);
+    WriteFile(dir.File("main"), damaged, 0755);
+    Command command{{SCRIPACK_RUN_PATH, dir.File("main")}};
+    ProcessResult run = RunProcess(command);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.exit_code, c.code & 0xFF);
   }
 }
 

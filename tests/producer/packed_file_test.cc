@@ -5,7 +5,9 @@
 #include "build_config.h"
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
+#include "container/code_hash.h"
 #include "container/rexx_code.h"
+#include "container/rexx_extension.h"
 #include "producer/producer.h"
 #include "tests/support/child_process.h"
 
@@ -13,6 +15,16 @@ namespace {
 
 const uint8_t* At(const std::string& file, std::size_t offset) {
   return reinterpret_cast<const uint8_t*>(file.data()) + offset;
+}
+
+PackedContents Contents(const std::string& code, uint32_t code_form, bool marked = true,
+                        bool compress = true) {
+  PackedContents contents;
+  contents.code = code;
+  contents.code_form = code_form;
+  contents.marked = marked;
+  contents.compress = compress;
+  return contents;
 }
 
 std::string DefaultStub() {
@@ -60,10 +72,11 @@ TEST(StubTest, RuntimePathIsRecordedOnlyWhenSafeAndShortEnough) {
   }
 }
 
-TEST(PackedFileTest, LayoutOfEveryHeader) {
+TEST(PackedFileTest, LayoutOfEveryHeaderUnmarked) {
   const std::string program = "say 'hi'; return 0";
   const uint32_t n = static_cast<uint32_t>(program.size());
-  std::string file = BuildPackedFile(DefaultStub(), program, 0x1234567, kCodeFormSource, 1700000000);
+  std::string file = BuildPackedFile(DefaultStub(), Contents(program, kCodeFormSource, false),
+                                     0x1234567, 1700000000);
 
   ASSERT_EQ(file.size(), 0xE0 + 52 + program.size());
   std::string stub = DefaultStub();
@@ -100,17 +113,44 @@ TEST(PackedFileTest, LayoutOfEveryHeader) {
   EXPECT_NE(body, program);
 }
 
-TEST(PackedFileTest, PlainBodyCarriesTheKeyConstant) {
-  std::string file = BuildPackedFile(DefaultStub(), "return 1", 0, kCodeFormTokenized, 0);
+// A program too short to gain from compression is stored as it is, behind a
+// marker with the hash of the program.
+TEST(PackedFileTest, MarkerHoldsVersionFlagsAndHash) {
+  const std::string program = "return 1";
+  std::string file = BuildPackedFile(DefaultStub(), Contents(program, kCodeFormTokenized), 0, 0);
+  const std::size_t reserved = 0xE0 + kReservedOffset;
   EXPECT_EQ(LoadLe32(At(file, 0xE0 + kKeyFieldOffset)), kKeyConstant);
   EXPECT_EQ(LoadLe32(At(file, 0xE0 + kCodeFormOffset)), 1u);
+  EXPECT_EQ(file.substr(reserved, 8), std::string("SPX\x1A\x01\x00\x00\x00", 8));
+  RexxCodeHash hash = HashRexxCode(reinterpret_cast<const uint8_t*>(program.data()), 8);
+  EXPECT_EQ(LoadLe64(At(file, reserved + 8)), hash.low);
+  EXPECT_EQ(LoadLe64(At(file, reserved + 16)), hash.high);
   EXPECT_EQ(file.substr(0xE0 + 52), "return 1");
+}
+
+TEST(PackedFileTest, CompressesWhenSmallerUnlessTurnedOff) {
+  const std::string program = std::string(5000, 'x') + "\nreturn 0";
+  const auto n = static_cast<uint32_t>(program.size());
+  std::string file = BuildPackedFile(DefaultStub(), Contents(program, kCodeFormSource), 0, 0);
+  const std::size_t code = 0xE0;
+  EXPECT_EQ(static_cast<uint8_t>(file[code + kReservedOffset + kExtensionFlagsOffset]),
+            kFlagCompressed);
+  EXPECT_EQ(LoadLe32(At(file, code + kExpandedLengthOffset)), n);
+  EXPECT_EQ(LoadLe32(At(file, code + kStoredLengthOffset)), file.size() - code - 52);
+  EXPECT_EQ(file.substr(code + 52), CompressCode(program));
+  EXPECT_EQ(LoadLe32(At(file, 0x40 + kLxDebugInfoLength)), file.size() - code);
+
+  file = BuildPackedFile(DefaultStub(), Contents(program, kCodeFormSource, true, false), 0, 0);
+  EXPECT_EQ(file[code + kReservedOffset + kExtensionFlagsOffset], 0);
+  EXPECT_EQ(LoadLe32(At(file, code + kStoredLengthOffset)), n);
+  EXPECT_EQ(file.substr(code + 52), program);
 }
 
 TEST(PackedFileTest, TheRuntimesLoaderReadsBackEveryForm) {
   TempDir dir;
   std::string image;
   ASSERT_TRUE(TokenizeProgram("t", "say 'x'; return 4", &image));
+  const std::string large = std::string(300000, 'y') + image;  // several decoding chunks
   struct Case {
     std::string code;
     uint32_t key;
@@ -122,19 +162,38 @@ TEST(PackedFileTest, TheRuntimesLoaderReadsBackEveryForm) {
       {image, 0xEFFFFFFF, kCodeFormTokenized},
       {image, 0, kCodeFormTokenized},
       {std::string(700, '\xFF') + std::string(1, '\0'), 1, kCodeFormSource},
+      {large, 0x2F00D, kCodeFormTokenized},
+      {large, 0, kCodeFormTokenized},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    std::string path = dir.File("packed");
-    WriteFile(path, BuildPackedFile(DefaultStub(), c.code, c.key, c.code_form, 0));
-    RexxCodeHeader header{};
-    uint8_t* body = nullptr;
-    uint32_t length = 0;
-    LoadRexxCode(&header, &body, &length, path.c_str());
-    EXPECT_EQ(DecodeRexxCode(header, &body, &length, path.c_str()), c.key);
-    EXPECT_EQ(header.CodeForm, c.code_form);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(body), length), c.code);
-    std::free(body);
+  for (bool marked : {false, true}) {
+    for (bool compress : {false, true}) {
+      for (const Case& c : cases) {
+        if (compress && !marked) continue;
+        SCOPED_TRACE(::testing::Message() << "marked " << marked << " compress " << compress
+                                          << " key " << c.key << " length " << c.code.size());
+        std::string path = dir.File("packed");
+        PackedContents contents = Contents(c.code, c.code_form, marked, compress);
+        if (marked) contents.sections = {{kSectionRoutine, kCodeFormSource, "helper", large, {}}};
+        WriteFile(path, BuildPackedFile(DefaultStub(), contents, c.key, 0));
+        RexxCodeHeader header{};
+        uint8_t* body = nullptr;
+        uint32_t length = 0;
+        std::vector<RexxSection> sections;
+        LoadRexxCodeAndSections(&header, &body, &length, &sections, path.c_str());
+        EXPECT_EQ(DecodeRexxCode(header, &body, &length, path.c_str()), c.key);
+        DecodeRexxSections(c.key, &sections, path.c_str());
+        EXPECT_EQ(header.CodeForm, c.code_form);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(body), length), c.code);
+        ASSERT_EQ(sections.size(), marked ? 1u : 0u);
+        if (marked) {
+          EXPECT_EQ(sections[0].entry.name, "helper");
+          EXPECT_EQ(std::string(reinterpret_cast<char*>(sections[0].bytes.get()),
+                                sections[0].length),
+                    large);
+        }
+        std::free(body);
+      }
+    }
   }
 }
 
