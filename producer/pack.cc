@@ -41,25 +41,30 @@ bool PrepareCode(const PackOptions& options, std::string* code, uint32_t* code_f
     *code_form = kCodeFormSource;
     return true;
   }
-  std::string warning;
-  if (!TokenizeReproducibly(kSelf, options.program, source, code, &warning, &error)) {
+  if (!TokenizeForPacking(options.program, source, code)) return false;
+  *code_form = kCodeFormTokenized;
+  return true;
+}
+
+}  // namespace
+
+bool TokenizeForPacking(const std::string& file, const std::string& source, std::string* image) {
+  std::string warning, error;
+  if (!TokenizeReproducibly(kSelf, file, source, image, &warning, &error)) {
     ReportError("%s", error.c_str());
     return false;
   }
   if (!warning.empty()) ReportError("warning: %s", warning.c_str());
   if (MentionsSourceline(source)) {
     ReportError("warning: '%s' calls sourceline(), which fails once tokenised: the image keeps "
-                "no source lines", options.program.c_str());
+                "no source lines", file.c_str());
   }
-  if (code->size() > kMaxCodeLength) {
-    ReportError("'%s' is too large to pack once tokenised", options.program.c_str());
+  if (image->size() > kMaxCodeLength) {
+    ReportError("'%s' is too large to pack once tokenised", file.c_str());
     return false;
   }
-  *code_form = kCodeFormTokenized;
   return true;
 }
-
-}  // namespace
 
 int PackProgram(const PackOptions& options) {
   std::string stub, error;

@@ -139,6 +139,11 @@ bool ReadProgram(const std::string& path, std::string* text, std::string* error)
 // write fail instead of killing the process.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error);
 
+// The image `--tokenize` stores for `file`, with its warnings (an image that
+// may differ from run to run, a program that calls sourceline); reports its own
+// errors.
+bool TokenizeForPacking(const std::string& file, const std::string& source, std::string* image);
+
 // A routine to bundle: the name calls use, and its code in the main
 // program's form.
 struct RoutineCode {

@@ -7,10 +7,8 @@
 
 namespace {
 
-constexpr char kSelf[] = "/proc/self/exe";
-
 bool PrepareRoutine(const PackOptions& options, const std::string& file, RoutineCode* routine) {
-  std::string source, error, warning;
+  std::string source, error;
   if (!ReadProgram(file, &source, &error)) {
     ReportError("%s", error.c_str());
     return false;
@@ -30,15 +28,7 @@ bool PrepareRoutine(const PackOptions& options, const std::string& file, Routine
     routine->code_form = kCodeFormSource;
     return true;
   }
-  if (!TokenizeReproducibly(kSelf, file, source, &image, &warning, &error)) {
-    ReportError("%s", error.c_str());
-    return false;
-  }
-  if (!warning.empty()) ReportError("warning: %s", warning.c_str());
-  if (image.size() > kMaxCodeLength) {
-    ReportError("'%s' is too large to pack once tokenised", file.c_str());
-    return false;
-  }
+  if (!TokenizeForPacking(file, source, &image)) return false;
   routine->code = std::move(image);
   routine->code_form = kCodeFormTokenized;
   return true;
