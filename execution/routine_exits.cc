@@ -83,6 +83,9 @@ RXSTRING RunAsCommand(const RXFNCCAL_PARM& call, const std::string& name) {
 LONG APIENTRY CallRoutine(LONG, LONG, PEXIT parameters) {
   RXFNCCAL_PARM& call = *reinterpret_cast<RXFNCCAL_PARM*>(parameters);
   std::string name(reinterpret_cast<const char*>(call.rxfnc_name), call.rxfnc_namel);
+  // A registered function (a package loaded with RxFuncAdd) comes before any
+  // routine file, and the interpreter calls it once the exit lets go.
+  if (IsRegisteredRexxFunction(name)) return RXEXIT_NOT_HANDLED;
   if (const BundledRoutine* routine = FindBundledRoutine(Exits().routines, name)) {
     call.rxfnc_retc = StartBundledRoutine(call, *routine);
     return RXEXIT_HANDLED;

@@ -4,6 +4,7 @@
 // external routines itself: for every call it does not resolve (an internal
 // label or a built-in function comes first) it asks the exit. The exit then
 // does what the interpreter would, with the bundled routines first:
+// - a function registered with the interpreter (RxFuncAdd) is left to it;
 // - a bundled routine (its name compared without regard to case) runs in
 //   memory through a nested RexxStart, as a function or a subroutine;
 // - any other name is looked for on disk (FindRoutineFile) and run from its

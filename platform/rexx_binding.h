@@ -26,6 +26,10 @@ APIRET InvokeNestedRexxStart(LONG argument_count, PRXSTRING arguments, PCSZ prog
 // Registers `handler` as the system exit called `name` for this process.
 APIRET RegisterRexxExit(PCSZ name, RexxExitHandler* handler);
 
+// Whether `name` is an external function registered with the interpreter (by
+// RxFuncAdd, say), compared without regard to case.
+bool IsRegisteredRexxFunction(const std::string& name);
+
 // Sets a variable of the program running now (from inside an exit handler).
 APIRET SetRexxVariable(const char* name, const std::string& value);
 

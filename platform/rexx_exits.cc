@@ -13,6 +13,10 @@ APIRET RegisterRexxExit(PCSZ name, RexxExitHandler* handler) {
   return RexxRegisterExitExe(name, handler, nullptr);
 }
 
+bool IsRegisteredRexxFunction(const std::string& name) {
+  return RexxQueryFunction(name.c_str()) == RXFUNC_OK;
+}
+
 APIRET SetRexxVariable(const char* name, const std::string& value) {
   SHVBLOCK block{};
   block.shvcode = RXSHV_SYSET;
