@@ -79,6 +79,13 @@ int PackProgram(const PackOptions& options) {
     return kExitUsage;
   }
 
+  for (const std::string& routine : options.routines) {
+    if (output == routine || IsSameFile(routine, output)) {
+      ReportError("refusing to overwrite the routine '%s' with the packed file: name the output "
+                  "with -o", routine.c_str());
+      return kExitUsage;
+    }
+  }
   if (!CheckRoutineNames(options.program, options.routines, &error)) {
     ReportError("%s", error.c_str());
     return kExitUsage;

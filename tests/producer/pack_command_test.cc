@@ -237,6 +237,9 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
       {{"pack", "-o", "out", "tool.rexx", "./TOOL.cmd"}, {}, 2,
        "scripack: routine './TOOL.cmd' has the name of the main program 'tool.rexx': a call to "
        "'TOOL' could not tell them apart\n"},
+      {{"pack", "-o", "./Report.rexx", "tool.rexx", "Report.rexx"}, {}, 2,
+       "scripack: refusing to overwrite the routine 'Report.rexx' with the packed file: name the "
+       "output with -o\n"},
       {{"pack", "-o", "out", "tool.rexx", "missing.rexx"}, {}, 1,
        "scripack: cannot read 'missing.rexx': No such file or directory\n"},
       {{"pack", "-o", "out", "tool.rexx", "Report.rexx", "bad.rexx"}, {}, 1,
