@@ -45,4 +45,31 @@ TEST_F(ProgramPathTest, UnresolvableNameIsMadeAbsoluteAgainstTheWorkingDirectory
   EXPECT_EQ(Resolve("/abs/missing", nullptr), "/abs/missing");
 }
 
+// What a shell recorded in `$_` counts only when it is an absolute path to a
+// regular file of the bare name it handed over.
+TEST_F(ProgramPathTest, ABareNameIsTheFileTheShellRecordedForIt) {
+  mkdir(dir_.File("work/tool").c_str(), 0755);
+  struct Case {
+    std::string program;
+    const char* recorded;
+    std::string started;
+  };
+  const std::string tool = dir_.File("bin/tool");
+  const Case cases[] = {
+      {"tool", tool.c_str(), tool},
+      {"tool", nullptr, "tool"},
+      {"./tool", tool.c_str(), "./tool"},                       // a path is taken as given
+      {"tool", "/usr/bin/dash", "tool"},                         // the shell itself
+      {"tool", "bin/tool", "tool"},                              // not absolute
+      {"tool", "", "tool"},
+      {"ool", tool.c_str(), "ool"},                              // only a part of the last name
+      {"tool", dir_.File("work/tool").c_str(), "tool"},          // a directory
+      {"tool", dir_.File("missing/tool").c_str(), "tool"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + " / " + (c.recorded == nullptr ? "(none)" : c.recorded));
+    EXPECT_EQ(StartedProgram(c.program, c.recorded), c.started);
+  }
+}
+
 }  // namespace
