@@ -67,6 +67,9 @@ TEST_F(RuntimeTest, AnswersALoneHelpOrVersion) {
 // arguments: it takes them from the process's start-up, not from /proc.
 TEST_F(RuntimeTest, RunsWhereThereIsNoProc) {
   if (geteuid() != 0) GTEST_SKIP() << "hiding /proc needs a mount namespace (root)";
+#ifdef SCRIPACK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' own run time reads /proc";
+#endif
   std::string tool = Pack("tool", "parse arg a; parse source . . n; say '<'a'>' n; return 7");
   struct Case {
     std::vector<std::string> arguments;

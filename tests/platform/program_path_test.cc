@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "platform/program_path.h"
 #include "tests/support/child_process.h"
 
@@ -51,24 +53,25 @@ TEST_F(ProgramPathTest, ABareNameIsTheFileTheShellRecordedForIt) {
   mkdir(dir_.File("work/tool").c_str(), 0755);
   struct Case {
     std::string program;
-    const char* recorded;
+    std::optional<std::string> recorded;
     std::string started;
   };
   const std::string tool = dir_.File("bin/tool");
   const Case cases[] = {
-      {"tool", tool.c_str(), tool},
-      {"tool", nullptr, "tool"},
-      {"./tool", tool.c_str(), "./tool"},                       // a path is taken as given
-      {"tool", "/usr/bin/dash", "tool"},                         // the shell itself
-      {"tool", "bin/tool", "tool"},                              // not absolute
+      {"tool", tool, tool},
+      {"tool", std::nullopt, "tool"},
+      {"./tool", tool, "./tool"},                       // a path is taken as given
+      {"tool", "/usr/bin/dash", "tool"},                // the shell itself
+      {"tool", "bin/tool", "tool"},                     // not absolute
       {"tool", "", "tool"},
-      {"ool", tool.c_str(), "ool"},                              // only a part of the last name
-      {"tool", dir_.File("work/tool").c_str(), "tool"},          // a directory
-      {"tool", dir_.File("missing/tool").c_str(), "tool"},
+      {"ool", tool, "ool"},                             // only a part of the last name
+      {"tool", dir_.File("work/tool"), "tool"},         // a directory
+      {"tool", dir_.File("missing/tool"), "tool"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.program + " / " + (c.recorded == nullptr ? "(none)" : c.recorded));
-    EXPECT_EQ(StartedProgram(c.program, c.recorded), c.started);
+    SCOPED_TRACE(c.program + " / " + c.recorded.value_or("(none)"));
+    const char* recorded = c.recorded ? c.recorded->c_str() : nullptr;
+    EXPECT_EQ(StartedProgram(c.program, recorded), c.started);
   }
 }
 
