@@ -1,6 +1,7 @@
 # Two entry points for a fresh Debian machine:
 #   make demo   installs what is missing, builds, packs an example and runs it
 #   make test   installs what is missing, builds and runs every test
+#   make deb    builds the Debian package build/scripack_VERSION_ARCH.deb
 #   make test-sanitize  the same with AddressSanitizer and UBSan, in build-sanitize
 #   make fuzz   builds the fuzzer with clang in build-fuzz and runs it FUZZ_SECONDS
 BUILD ?= build
@@ -9,7 +10,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test test-sanitize fuzz clean
+.PHONY: all setup build demo test deb test-sanitize fuzz clean
 
 all: build
 
@@ -25,6 +26,9 @@ demo: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 test-sanitize: setup
 	cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCRIPACK_SANITIZE=ON -DSCRIPACK_BUILD_BENCH=OFF

@@ -31,6 +31,7 @@ enum ErrorCode : int {
   kErrDecompress = 1016,
   kErrNoResult = 1017,
   kErrExtractRequest = 1018,
+  kErrImageCannotRun = 1019,
 };
 
 // Writes "SCRIPACK(code): ", the formatted message and a bell and newline to

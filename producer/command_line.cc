@@ -6,7 +6,7 @@ const char kUsage[] =
     "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize] [--runtime PATH] "
     "PROGRAM\n"
     "       scripack inspect FILE\n"
-    "       scripack binfmt [--register]\n"
+    "       scripack binfmt [--register | --unregister | --check] [--name NAME]\n"
     "       scripack --help | --version\n"
     "\n"
     "pack      packs the REXX program PROGRAM into a file that runs by itself\n"
@@ -19,7 +19,12 @@ const char kUsage[] =
     "                       scripack-run on PATH\n"
     "inspect   describes a packed file (never its key)\n"
     "binfmt    prints the binfmt_misc registration that lets the kernel start packed\n"
-    "          files; --register writes it (root only)\n"
+    "          files\n"
+    "  --register           writes it (root only)\n"
+    "  --unregister         removes the entry it wrote\n"
+    "  --check              tells whether packed files started by execve run scripack-run,\n"
+    "                       and if not, why and how to fix it\n"
+    "  --name NAME          the entry's name (default: scripack, the package's entry)\n"
     "\n"
     "SOURCE_DATE_EPOCH, when set, is the time stamp recorded, so that packing twice\n"
     "with the same key gives the same bytes.\n";
@@ -147,14 +152,35 @@ bool ParseInspect(const std::vector<std::string>& arguments, std::string* file,
   return true;
 }
 
-bool ParseBinfmt(const std::vector<std::string>& arguments, bool* register_now,
+bool ParseBinfmt(const std::vector<std::string>& arguments, BinfmtOptions* options,
                  std::string* error) {
+  bool action_seen = false, name_seen = false;
   for (std::size_t i = 1; i < arguments.size(); ++i) {
-    if (arguments[i] != "--register") {
-      *error = "unknown argument '" + arguments[i] + "' for binfmt";
+    const std::string& argument = arguments[i];
+    BinfmtAction action;
+    if (argument == "--register") {
+      action = BinfmtAction::kRegister;
+    } else if (argument == "--unregister") {
+      action = BinfmtAction::kUnregister;
+    } else if (argument == "--check") {
+      action = BinfmtAction::kCheck;
+    } else if (IsOption(argument, "--name", false)) {
+      if (!SetOnce(&name_seen, "--name", error) ||
+          !TakeValue(arguments, &i, "--name", &options->name, error) ||
+          !CheckBinfmtName(options->name, error)) {
+        return false;
+      }
+      continue;
+    } else {
+      *error = "unknown argument '" + argument + "' for binfmt";
       return false;
     }
-    *register_now = true;
+    if (action_seen) {
+      *error = "binfmt takes one of --register, --unregister and --check";
+      return false;
+    }
+    action_seen = true;
+    options->action = action;
   }
   return true;
 }
@@ -191,7 +217,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
   }
   if (command == "binfmt") {
     line->action = Action::kBinfmt;
-    return ParseBinfmt(arguments, &line->binfmt_register, error);
+    return ParseBinfmt(arguments, &line->binfmt, error);
   }
   *error = "unknown command '" + command + "'";
   return false;

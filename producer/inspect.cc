@@ -1,11 +1,13 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
 #include "build_config.h"
 #include "container/rexx_code.h"
+#include "execution/image_identification.h"
 #include "extraction/extract_request.h"
 #include "launcher/launcher.h"
 #include "platform/program_path.h"
@@ -29,6 +31,37 @@ const char* ChecksumState(const Verdict& decoding) {
   return decoding.code == kErrCorruption ? "does not verify" : "not checked";
 }
 
+// A tokenised body's identification, as the runtime's check reads it, and
+// whether this machine's interpreter would run it.
+void PrintImageIdentification(const uint8_t* body, uint32_t length) {
+  ImageIdentification image = IdentifyImage(body, length);
+  bool signature_read = length >= kImageSignatureSize;
+  if (signature_read && image.kind == ImageKind::kUnknownSignature) {
+    std::printf("image signature: unknown\n");
+  } else if (signature_read) {
+    const char* signature = reinterpret_cast<const char*>(kImageSignature);
+    std::printf("image signature: %.*s\n", static_cast<int>(std::strcspn(signature, "\r\n")),
+                signature);
+    std::printf("image version: %s\n", image.version.empty() ? "none" : image.version.c_str());
+  }
+  if (image.kind == ImageKind::kUnknownArchitecture) {
+    std::printf("image word size: unknown\nimage byte order: unknown\n");
+  } else if (image.kind == ImageKind::kIdentified) {
+    std::printf("image word size: %u-bit\n", image.word_size * 8);
+    std::printf("image byte order: %s\n",
+                image.byte_order == ImageByteOrder::kLittleEndian ? "little-endian"
+                                                                   : "big-endian");
+    std::printf("image format: %" PRIu64 "\n", image.format);
+    std::printf("image size: %" PRIu64 "\n", image.total_size);
+  }
+  ImageComparison comparison = CompareImageWithInterpreter(body, length);
+  if (comparison.runs_here) {
+    std::printf("image runs here: yes\n");
+  } else {
+    std::printf("image runs here: no (%s)\n", comparison.text.c_str());
+  }
+}
+
 }  // namespace
 
 int InspectPackedFile(const std::string& file) {
@@ -49,7 +82,9 @@ int InspectPackedFile(const std::string& file) {
   }
   uint32_t scramble_key = 0;  // only decoded, never shown
   Verdict decoding = VerifyRexxCode(header, &body, &body_length, full_path.c_str(), &scramble_key);
-  std::free(body);
+  Verdict running = Passed(decoding)
+                        ? CheckImageRunsHere(header, body, body_length, full_path.c_str())
+                        : decoding;
 
   bool plain = (header.KeyField ^ kKeyConstant) == 0;
   std::printf("file: %s\n", full_path.c_str());
@@ -65,9 +100,14 @@ int InspectPackedFile(const std::string& file) {
   std::printf("body: %s\n", plain ? "plain" : "scrambled");
   std::printf("Checksum: 0x%04" PRIX32 " (%s)\n", header.Checksum & 0xFFFFu,
               ChecksumState(decoding));
+  // Only a decoded body shows what the image holds.
+  if (Passed(decoding) && header.CodeForm != kCodeFormSource) {
+    PrintImageIdentification(body, body_length);
+  }
+  std::free(body);
   std::printf("extraction request: %s\n", ExtractRequestName(full_path.c_str()).c_str());
-  if (Passed(decoding)) return 0;
+  if (Passed(running)) return 0;
   std::fflush(stdout);
-  std::fputs(RefusalLine(decoding).c_str(), stderr);
+  std::fputs(RefusalLine(running).c_str(), stderr);
   return kExitFailure;
 }

@@ -9,6 +9,8 @@ packages=(
   zsh mksh ksh busybox  # shells the packed-file tests start programs from
   libbenchmark-dev hyperfine time
   clang libclang-rt-dev
+  python3  # a caller of packed files by plain execve, in the tests
+  dpkg-dev binfmt-support lintian mandoc bash-completion  # the Debian package and its checks
 )
 
 missing=()

@@ -11,6 +11,7 @@
 #include "container/byte_order.h"
 #include "container/packed_layout.h"
 #include "platform/program_path.h"
+#include "tests/execution/image_variants.h"
 #include "tests/support/packed_image.h"
 #include "tests/support/scripack_command.h"
 
@@ -139,6 +140,65 @@ TEST_F(InspectCommandTest, NamesATokenisedImage) {
   EXPECT_NE(run.out.find("CodeForm: tokenised image\nStamp: 1970-01-01 00:00:00 UTC\n"),
             std::string::npos)
       << run.out;
+}
+
+// The lines between the checksum and the extraction request, where a
+// tokenised body's identification goes.
+std::string ImageLines(const std::string& out) {
+  std::size_t start = out.find('\n', out.find("Checksum: ")) + 1;
+  return out.substr(start, out.find("extraction request: ") - start);
+}
+
+TEST_F(InspectCommandTest, ShowsATokenisedImagesIdentificationAndWhetherItRunsHere) {
+  Pack({"--key", "5", "--tokenize"});
+  const std::string own = DecodePackedFile(dir_.File("tool")).body;
+  const std::string size = std::to_string(own.size());
+  std::vector<uint8_t> bytes(own.begin(), own.end());
+  const std::string version =
+      IdentifyImage(bytes.data(), static_cast<uint32_t>(bytes.size())).version;
+  const std::string identified = "image signature: Regina's Internal Format\n"
+                                 "image version: " + version + "\n";
+  std::string unknown_signature = own;
+  unknown_signature[0] = 'X';
+  struct Case {
+    const char* name;
+    std::string image;  // empty: the packed file as scripack wrote it
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"own image", "",
+       identified + "image word size: 64-bit\nimage byte order: little-endian\n"
+                    "image format: 10\nimage size: " + size + "\nimage runs here: yes\n"},
+      {"32-bit big-endian", WithIdentification(own, 4, ImageByteOrder::kBigEndian, 10),
+       identified + "image word size: 32-bit\nimage byte order: big-endian\n"
+                    "image format: 10\nimage size: " + size + "\nimage runs here: no (image: "
+                    "32-bit big-endian, format 10; " + InterpreterExpects() + ")\n"},
+      {"unknown architecture", WithIdentification(own, 2, ImageByteOrder::kLittleEndian, 10),
+       identified + "image word size: unknown\nimage byte order: unknown\nimage runs here: no "
+                    "(image: unknown word size and byte order; " + InterpreterExpects() + ")\n"},
+      {"unknown signature", unknown_signature,
+       "image signature: unknown\nimage runs here: no (image: unknown signature; " +
+           InterpreterExpects() + ")\n"},
+      {"too short", own.substr(0, 20),
+       "image runs here: no (image: 20 bytes, too short for an identification; " +
+           InterpreterExpects() + ")\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.image.empty()) {
+      WriteFile(dir_.File("tool"),
+                SerializePackedImage(MakePackedImage(c.image, 5, kCodeFormTokenized)));
+    }
+    ProcessResult inspect = RunScripack({"inspect", "tool"}, dir_.path());
+    Command runtime{{SCRIPACK_RUN_PATH, "tool"}};
+    runtime.working_directory = dir_.path();
+    ProcessResult run = RunProcess(runtime);
+    EXPECT_EQ(ImageLines(inspect.out), c.lines);
+    bool runs = c.image.empty();
+    EXPECT_EQ(run.exit_code, runs ? 0 : 1019 & 0xFF);
+    EXPECT_EQ(inspect.err, runs ? "" : run.err);
+    EXPECT_EQ(inspect.exit_code, runs ? 0 : 1);
+  }
 }
 
 TEST_F(InspectCommandTest, AFileTheRuntimeCannotLoadGetsTheRuntimesLineAndStatus1) {
