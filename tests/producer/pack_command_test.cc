@@ -225,7 +225,7 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
       {{"pack", "-o", "out", "--runtime", "scripack-run", "tool.rexx"}, {}, 2,
        "scripack: runtime 'scripack-run' is not an absolute path\n"},
       {{"pack", "-o", "out", "--runtime", "/usr/local/bin/scripack-run", "tool.rexx"}, {}, 2,
-       "scripack: runtime '/usr/local/bin/scripack-run' is too long to be recorded: at most 25 "
+       "scripack: runtime '/usr/local/bin/scripack-run' is too long to be recorded: at most 23 "
        "bytes fit\n"},
       {{"pack", "-o", "out", "--tokenize", "bad.rexx"}, {}, 1,
        "Error 6 running \"bad.rexx\", line 1: Unmatched \"/*\" or quote\n"
