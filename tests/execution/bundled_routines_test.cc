@@ -93,6 +93,28 @@ TEST(BundledRoutineTest, ParseSourceShowsTheRoutinesName) {
   }
 }
 
+TEST(BundledRoutineTest, InspectListsTheRoutines) {
+  TempDir dir;
+  WriteFile(dir.File("main.rexx"), "return helper() + twice(1)\n");
+  WriteFile(dir.File("helper.rexx"), "return 0\n");
+  WriteFile(dir.File("Twice.cmd"), "return arg(1) * 2\n");
+  ProcessResult pack = RunScripack(
+      {"pack", "--key", "5EED", "--no-compress", "-o", "main", "main.rexx", "helper.rexx",
+       "Twice.cmd"},
+      dir.path());
+  ASSERT_EQ(pack.exit_code, 0) << pack.err;
+  ProcessResult inspect = RunScripack({"inspect", "main"}, dir.path());
+  EXPECT_EQ(inspect.exit_code, 0);
+  EXPECT_NE(inspect.out.find("section 1: routine \"helper\", source text, 9 bytes stored, 9 "
+                             "expanded, not compressed (verifies)\n"),
+            std::string::npos)
+      << inspect.out;
+  EXPECT_NE(inspect.out.find("section 2: routine \"Twice\", source text, 18 bytes stored, 18 "
+                             "expanded, not compressed (verifies)\n"),
+            std::string::npos)
+      << inspect.out;
+}
+
 // Damage to a routine or to the table naming the routines ends the run with
 // the runtime's numbered line before the main program runs.
 TEST(BundledRoutineTest, DamageEndsTheRunBeforeAnythingRuns) {
