@@ -143,7 +143,7 @@ Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
   place->code_length = LoadLe32(lx + kLxDebugInfoLength);
   verdict = SeekCodeHeader(file, place->code_offset, full_path);
   if (!Passed(verdict)) return verdict;
-  uint8_t header_bytes[kRexxCodeHeaderSize];
+  uint8_t header_bytes[kRexxCodeHeaderSize] = {};  // decoded even when cut short
   std::size_t delivered = std::fread(header_bytes, 1, sizeof header_bytes, file);
   *header = DecodeRexxCodeHeader(header_bytes);
   verdict = CheckCodeHeader(*header, delivered, full_path);

@@ -2,17 +2,15 @@
 #include <cstring>
 
 #include "execution/image_identification.h"
+#include "execution/instore_program.h"
+#include "execution/routine_exits.h"
 #include "execution/run_rexx_code.h"
 #include "launcher/launcher.h"
 #include "platform/rexx_binding.h"
 
-namespace {
-constexpr std::size_t kSourceElement = 0;
-constexpr std::size_t kImageElement = 1;
-}  // namespace
-
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,
-                    const char* full_path, char* argument_copy, const uint8_t* image,
+                    const char* full_path, char* argument_copy,
+                    const std::vector<BundledRoutine>& routines, const uint8_t* image,
                     uint32_t image_length) {
   RXSTRING argument;
   MAKERXSTRING(argument, argument_copy, std::strlen(argument_copy));
@@ -22,25 +20,27 @@ int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t 
   MAKERXSTRING(result, result_buffer, kResultBufferSize);
 
   // Given an image it would not run, the interpreter runs nothing and gives
-  // no result: say so instead.
+  // no result: say so instead, before anything runs.
   EndOnRefusal(CheckImageRunsHere(header, body, body_length, full_path));
-
-  // The interpreter only reads the program; the API just isn't const-correct.
-  char* program = reinterpret_cast<char*>(const_cast<uint8_t*>(body));
-  RXSTRING instore[2];
-  MAKERXSTRING(instore[kSourceElement], nullptr, 0);
-  MAKERXSTRING(instore[kImageElement], nullptr, 0);
-  std::size_t element = header.CodeForm == kCodeFormSource ? kSourceElement : kImageElement;
-  MAKERXSTRING(instore[element], program, body_length);
-  if (element == kSourceElement && image != nullptr) {
-    // Given only the source, the interpreter would parse it and build this
-    // image itself.
-    MAKERXSTRING(instore[kImageElement], reinterpret_cast<char*>(const_cast<uint8_t*>(image)),
-                 image_length);
+  for (const BundledRoutine& routine : routines) {
+    RexxCodeHeader routine_header{};
+    routine_header.CodeForm = routine.code_form;
+    EndOnRefusal(CheckImageRunsHere(routine_header, routine.body, routine.length, full_path));
   }
 
+  RXSTRING instore[2];
+  SetInstoreProgram(header.CodeForm, body, body_length, instore);
+  // Given only the source, the interpreter would parse it and build this image
+  // itself.
+  if (header.CodeForm == kCodeFormSource && image != nullptr) {
+    SetInstoreImageBeside(image, image_length, instore);
+  }
+
+  // A program without routines runs with no exits at all, as it always has.
+  PRXSYSEXIT exits = routines.empty() ? nullptr : InstallRoutineExits(routines);
+
   SHORT return_code = 0;
-  APIRET rc = InvokeRexxStart(1, &argument, full_path, instore, nullptr, RXCOMMAND, nullptr,
+  APIRET rc = InvokeRexxStart(1, &argument, full_path, instore, nullptr, RXCOMMAND, exits,
                               &return_code, &result);
   // The interpreter has reported the failure itself.
   if (rc != 0) std::exit(kErrRexxStart);

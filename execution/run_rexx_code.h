@@ -3,20 +3,26 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "container/rexx_code.h"
+#include "execution/bundled_routine.h"
 
 constexpr uint32_t kResultBufferSize = 256;
 
 // Runs the program as a command with the argument copy as its one argument and
 // the full path as its name; returns the integer it returned, or 1017 when it
-// returned nothing. A source body may come with its tokenised `image` (see
-// FindImageBesideSource), which the interpreter then runs. Ends the process with
-// 1019 when the body is a tokenised image this interpreter would not run, with
-// 1012 when the interpreter fails and with 1000 when the result is no integer.
+// returned nothing. Ends the process with 1019 when the body is a tokenised
+// image this interpreter would not run, with 1012 when the interpreter fails
+// and with 1000 when the result is no integer. Calls to external routines find
+// `routines` first (see routine_exits.h); with none, the interpreter runs the
+// program with no exits, exactly as before routines could be bundled. A source
+// body may come with its tokenised `image` (see FindImageBesideSource), which
+// the interpreter then runs.
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,
-                    const char* full_path, char* argument_copy, const uint8_t* image = nullptr,
-                    uint32_t image_length = 0);
+                    const char* full_path, char* argument_copy,
+                    const std::vector<BundledRoutine>& routines = {},
+                    const uint8_t* image = nullptr, uint32_t image_length = 0);
 
 // The result text as the program returned it: at most `length` bytes, ending
 // at the first zero byte.

@@ -33,10 +33,11 @@ int32_t RunRexxExe(int32_t exe_version) {
   LoadRexxCodeAndSections(&header, &body, &body_length, &sections, full_path);
   uint32_t scramble_key = DecodeRexxCode(header, &body, &body_length, full_path);
   DecodeRexxSections(scramble_key, &sections, full_path);
-  HandleExtractRequest(full_path, body, body_length, scramble_key);
+  std::vector<BundledRoutine> routines = BundledRoutines(sections);
+  HandleExtractRequest(full_path, body, body_length, scramble_key, routines);
   const RexxSection* image = nullptr;
   FindImageBesideSource(header, sections, &image);
-  return RunRexxCode(header, body, body_length, full_path, argument_copy,
+  return RunRexxCode(header, body, body_length, full_path, argument_copy, routines,
                      image != nullptr ? image->bytes.get() : nullptr,
                      image != nullptr ? image->length : 0);
 }

@@ -2,51 +2,25 @@
 // a packed file's shell stub or by binfmt_misc. PROGRAM plays the part of the
 // executable: its resolved path is the full path, and the ARGUMENTs joined by
 // blanks are the argument string.
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/environment_area.h"
 #include "platform/os2.h"
 #include "platform/program_path.h"
+#include "platform/startup_arguments.h"
 
 extern char** environ;
 
 namespace {
 
-// The whole of a file whose size the kernel does not report, such as those
-// under /proc.
-bool ReadWholeFile(const char* path, std::string* text) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char chunk[4096];
-  ssize_t count;
-  while ((count = read(fd, chunk, sizeof chunk)) != 0) {
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) break;
-    text->append(chunk, static_cast<std::size_t>(count));
-  }
-  close(fd);
-  return count == 0;
-}
-
 // The process's own argument vector, read without main's argv.
-bool ReadCommandLine(std::vector<std::string>* arguments) {
-  std::string text;
-  if (!ReadWholeFile("/proc/self/cmdline", &text)) return false;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\0', start);
-    if (end == std::string::npos) end = text.size();
-    arguments->emplace_back(text, start, end - start);
-    start = end + 1;
-  }
-  return true;
+std::vector<std::string> CommandLine() {
+  char* const* arguments = StartupArguments();
+  return std::vector<std::string>(arguments, arguments + StartupArgumentCount());
 }
 
 std::string WorkingDirectory() {
@@ -67,12 +41,16 @@ uint32_t DosGetInfoBlocks(ThreadInfoBlock** thread_info, ProcessInfoBlock** proc
   static std::string* area = nullptr;
 
   if (area == nullptr) {
-    std::vector<std::string> arguments;
-    if (!ReadCommandLine(&arguments) || arguments.size() < 2) return kErrorInvalidParameter;
-    std::string program = std::move(arguments[1]);
-    std::string full_path = ResolveProgramPath(program, WorkingDirectory(), std::getenv("PATH"));
-    arguments.erase(arguments.begin(), arguments.begin() + 2);
-    std::string argument_string = JoinArguments(arguments);
+    std::vector<std::string> arguments = CommandLine();
+    if (arguments.size() < 2) return kErrorInvalidParameter;
+    const std::string& program = arguments[1];
+    std::string started = StartedProgram(program, std::getenv(kStubPathVariable));
+    // The stub's variable is the runtime's alone: the program gets the
+    // environment its caller had.
+    unsetenv(kStubPathVariable);
+    std::string full_path = ResolveProgramPath(started, WorkingDirectory(), std::getenv("PATH"));
+    std::string argument_string =
+        JoinArguments(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
     area = new std::string(BuildEnvironmentArea(environ, full_path, program, argument_string));
     thread_block.thread_id = static_cast<uint32_t>(gettid());
     process_block.process_id = static_cast<uint32_t>(getpid());

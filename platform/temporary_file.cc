@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/write_all.h"
+
 namespace {
 
 // The file the signal handler removes; only one temporary file is in the
@@ -76,16 +78,7 @@ bool CreateTemporaryBeside(const std::string& target, mode_t mode, TemporaryFile
 }
 
 bool WriteTemporary(const TemporaryFile& file, const void* bytes, std::size_t size) {
-  const char* next = static_cast<const char*>(bytes);
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t wrote = write(file.fd, next + done, size - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote == 0) errno = EIO;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
+  return WriteAllBytes(file.fd, bytes, size);
 }
 
 bool CommitTemporary(TemporaryFile* file, const std::string& target) {

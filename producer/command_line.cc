@@ -4,13 +4,15 @@
 
 const char kUsage[] =
     "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize | --source-only]\n"
-    "                     [--no-compress] [--runtime PATH] PROGRAM\n"
+    "                     [--no-compress] [--runtime PATH] PROGRAM [ROUTINE...]\n"
     "       scripack inspect FILE\n"
     "       scripack binfmt [--register | --unregister | --check] [--name NAME]\n"
     "       scripack --help | --version\n"
     "\n"
-    "pack      packs the REXX program PROGRAM into a file that runs by itself; it stores\n"
-    "          the source and, beside it, its tokenised image, which starts faster\n"
+    "pack      packs the REXX program PROGRAM into a file that runs by itself, with the\n"
+    "          external routines it calls from the files ROUTINE... (a call to `report`\n"
+    "          runs report.rexx; names are compared without case and extension); the\n"
+    "          program's source is stored with its tokenised image, which starts faster\n"
     "  -o, --output OUTPUT  the packed file (default: PROGRAM without .rexx, .rex, .rx or .cmd)\n"
     "  --key HEX            scramble with this key (non-zero, below F0000000); without it a\n"
     "                       random key is made and printed once on standard error\n"
@@ -81,11 +83,11 @@ bool ParsePack(const std::vector<std::string>& arguments, PackOptions* options,
     bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
     if (!is_option) {
       if (program_seen) {
-        *error = "more than one PROGRAM: '" + options->program + "' and '" + argument + "'";
-        return false;
+        options->routines.push_back(argument);
+      } else {
+        program_seen = true;
+        options->program = argument;
       }
-      program_seen = true;
-      options->program = argument;
     } else if (argument == "--") {
       options_ended = true;
     } else if (IsOption(argument, "-o", true) || IsOption(argument, "--output", false)) {

@@ -31,38 +31,34 @@ bool MentionsSourceline(const std::string& source) {
 }
 
 // The image of `source`, made as TokenizeReproducibly makes it, its warning
-// reported; on failure the error is reported and false returned.
-bool MakeImage(const std::string& name, const std::string& source, std::string* image,
+// reported; on failure the error is reported, followed by `advice`.
+bool MakeImage(const std::string& file, const std::string& source, std::string* image,
                const char* advice) {
   std::string warning, error;
-  if (!TokenizeReproducibly(kSelf, name, source, image, &warning, &error)) {
+  if (!TokenizeReproducibly(kSelf, file, source, image, &warning, &error)) {
     ReportError("%s%s", error.c_str(), advice);
     return false;
   }
   if (!warning.empty()) ReportError("warning: %s", warning.c_str());
   if (image->size() > kMaxCodeLength) {
-    ReportError("'%s' is too large to pack once tokenised%s", name.c_str(), advice);
+    ReportError("'%s' is too large to pack once tokenised%s", file.c_str(), advice);
     return false;
   }
   return true;
 }
 
-// What the file stores: by default the source with its tokenised image as a
-// section beside it, recording the hash of the source it was made from; with
-// --tokenize the image alone; with --source-only the source alone.
-bool PrepareContents(const PackOptions& options, PackedContents* contents) {
+// What the file stores of the program: by default the source with its
+// tokenised image as a section beside it, recording the hash of the source it
+// was made from; with --tokenize the image alone; with --source-only the
+// source alone.
+bool PrepareCode(const PackOptions& options, PackedContents* contents) {
   std::string source, error;
   if (!ReadProgram(options.program, &source, &error)) {
     ReportError("%s", error.c_str());
     return false;
   }
-  contents->compress = options.compress;
   if (options.tokenize) {
-    if (!MakeImage(options.program, source, &contents->code, "")) return false;
-    if (MentionsSourceline(source)) {
-      ReportError("warning: '%s' calls sourceline(), which fails once tokenised: the image keeps "
-                  "no source lines", options.program.c_str());
-    }
+    if (!TokenizeForPacking(options.program, source, &contents->code)) return false;
     contents->code_form = kCodeFormTokenized;
     return true;
   }
@@ -85,6 +81,15 @@ bool PrepareContents(const PackOptions& options, PackedContents* contents) {
 
 }  // namespace
 
+bool TokenizeForPacking(const std::string& file, const std::string& source, std::string* image) {
+  if (!MakeImage(file, source, image, "")) return false;
+  if (MentionsSourceline(source)) {
+    ReportError("warning: '%s' calls sourceline(), which fails once tokenised: the image keeps "
+                "no source lines", file.c_str());
+  }
+  return true;
+}
+
 int PackProgram(const PackOptions& options) {
   std::string stub, error;
   if (!BuildStub(options.runtime, &stub, &error)) {
@@ -98,8 +103,23 @@ int PackProgram(const PackOptions& options) {
     return kExitUsage;
   }
 
+  for (const std::string& routine : options.routines) {
+    if (output == routine || IsSameFile(routine, output)) {
+      ReportError("refusing to overwrite the routine '%s' with the packed file: name the output "
+                  "with -o", routine.c_str());
+      return kExitUsage;
+    }
+  }
+  if (!CheckRoutineNames(options.program, options.routines, &error)) {
+    ReportError("%s", error.c_str());
+    return kExitUsage;
+  }
+
   PackedContents contents;
-  if (!PrepareContents(options, &contents)) return kExitFailure;
+  contents.compress = options.compress;
+  if (!PrepareCode(options, &contents)) return kExitFailure;
+  std::vector<RoutineCode> routines;
+  if (!PrepareRoutines(options, &routines)) return kExitFailure;
 
   uint32_t stamp = 0;
   if (!PackStamp(std::getenv("SOURCE_DATE_EPOCH"), &stamp, &error)) {
@@ -114,6 +134,10 @@ int PackProgram(const PackOptions& options) {
     return kExitFailure;
   }
 
+  for (RoutineCode& routine : routines) {
+    contents.sections.push_back(
+        {kSectionRoutine, routine.code_form, routine.name, std::move(routine.code), {}});
+  }
   if (!ReplaceFile(output, BuildPackedFile(stub, contents, key, stamp), &error)) {
     ReportError("%s", error.c_str());
     return kExitFailure;

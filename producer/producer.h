@@ -15,9 +15,12 @@ constexpr int kExitUsage = 2;
 // A packed file's first line, the shell stub, is kStubLead, the runtime's name
 // or absolute path, then kStubTail; its newline must come before e_lfanew.
 // kStubLead is also the binfmt_misc magic: `MZ` alone would capture other
-// systems' executables.
-constexpr char kStubLead[] = "MZ=${MZ-};exec ";
-constexpr char kStubTail[] = " \"$0\" \"$@\";exit 127\n";
+// systems' executables. `_0=$_` hands the runtime the shell's `$_`
+// (kStubPathVariable): ksh93 passes a script found on PATH by its bare name
+// as $0 and only `$_` says where it was found. A failed exec leaves its own
+// status (127: not found) to `exit`.
+constexpr char kStubLead[] = "MZ=${MZ-};_0=$_ exec ";
+constexpr char kStubTail[] = " \"$0\" \"$@\";exit\n";
 constexpr char kDefaultRuntime[] = "scripack-run";
 
 // Longest program a container can carry: the runtime sizes its expansion
@@ -26,6 +29,7 @@ constexpr uint32_t kMaxCodeLength = UINT32_MAX - 100;
 
 struct PackOptions {
   std::string program;
+  std::vector<std::string> routines;  // files of the external routines it calls
   std::string output;    // empty: the program's name without its REXX ending
   bool key_given = false;
   uint32_t key = 0;
@@ -138,6 +142,31 @@ bool ReadProgram(const std::string& path, std::string* text, std::string* error)
 // left behind and an existing `path` is untouched. A file-size limit makes the
 // write fail instead of killing the process.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error);
+
+// The image `--tokenize` stores for `file`, with its warnings (an image that
+// may differ from run to run, a program that calls sourceline); reports its own
+// errors.
+bool TokenizeForPacking(const std::string& file, const std::string& source, std::string* image);
+
+// A routine to bundle: the name calls use, and its code in the main
+// program's form.
+struct RoutineCode {
+  std::string file;
+  std::string name;
+  uint32_t code_form = 0;
+  std::string code;
+};
+
+// Refuses, with a one-line `error`, two routine files of the same name or one
+// named like the main program (names compared as calls find them: without
+// case, directory and extension).
+bool CheckRoutineNames(const std::string& program, const std::vector<std::string>& routines,
+                       std::string* error);
+
+// Reads each routine (names already checked) and stores it in the main program's form: its source,
+// checked to parse (the interpreter cannot report a routine in memory that does
+// not), or its tokenised image. Reports its own errors.
+bool PrepareRoutines(const PackOptions& options, std::vector<RoutineCode>* routines);
 
 // `scripack pack`: returns the exit status.
 int PackProgram(const PackOptions& options);

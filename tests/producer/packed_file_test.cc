@@ -34,7 +34,7 @@ std::string DefaultStub() {
 }
 
 TEST(StubTest, DefaultStubFindsTheRuntimeOnPath) {
-  EXPECT_EQ(DefaultStub(), "MZ=${MZ-};exec scripack-run \"$0\" \"$@\";exit 127\n");
+  EXPECT_EQ(DefaultStub(), "MZ=${MZ-};_0=$_ exec scripack-run \"$0\" \"$@\";exit\n");
 }
 
 TEST(StubTest, RuntimePathIsRecordedOnlyWhenSafeAndShortEnough) {
@@ -42,12 +42,12 @@ TEST(StubTest, RuntimePathIsRecordedOnlyWhenSafeAndShortEnough) {
     std::string runtime;
     std::string error;  // empty: accepted
   };
-  const std::string longest = "/opt/sp-1.0/bin/sp_run+,x";  // 25 bytes
+  const std::string longest = "/opt/sp-1.0/bin/sp_run+";  // 23 bytes
   const Case cases[] = {
       {longest, ""},
       {"/usr/local/bin/scripack-run", "runtime '/usr/local/bin/scripack-run' is too long to be "
-                                      "recorded: at most 25 bytes fit"},
-      {longest + "y", "runtime '" + longest + "y' is too long to be recorded: at most 25 bytes fit"},
+                                      "recorded: at most 23 bytes fit"},
+      {longest + "y", "runtime '" + longest + "y' is too long to be recorded: at most 23 bytes fit"},
       {"bin/scripack-run", "runtime 'bin/scripack-run' is not an absolute path"},
       {"/a b", "runtime '/a b' cannot be recorded: only letters, digits and / . _ + , - may "
                "appear in it"},
@@ -66,7 +66,7 @@ TEST(StubTest, RuntimePathIsRecordedOnlyWhenSafeAndShortEnough) {
     EXPECT_EQ(BuildStub(c.runtime, &stub, &error), c.error.empty());
     EXPECT_EQ(error, c.error);
     if (c.error.empty()) {
-      EXPECT_EQ(stub, "MZ=${MZ-};exec " + c.runtime + " \"$0\" \"$@\";exit 127\n");
+      EXPECT_EQ(stub, "MZ=${MZ-};_0=$_ exec " + c.runtime + " \"$0\" \"$@\";exit\n");
       EXPECT_EQ(stub.size() - 1, 0x3Bu);  // the newline's offset
     }
   }
@@ -209,9 +209,9 @@ TEST(BinfmtTest, RegistrationMatchesTheStubLeadNotMzAlone) {
   std::string line, error;
   ASSERT_TRUE(BinfmtRegistration("scripack", "/usr/local/bin/scripack-run", &line, &error));
   EXPECT_EQ(line,
-            ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b\\x65\\x78\\x65\\x63"
-            "\\x20::/usr/local/bin/scripack-run:");
-  EXPECT_EQ(DefaultStub().compare(0, 15, "MZ=${MZ-};exec "), 0);
+            ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b\\x5f\\x30\\x3d\\x24"
+            "\\x5f\\x20\\x65\\x78\\x65\\x63\\x20::/usr/local/bin/scripack-run:");
+  EXPECT_EQ(DefaultStub().compare(0, 21, "MZ=${MZ-};_0=$_ exec "), 0);
   for (const char* bad : {"scripack-run", "/a:b", "/a\nb", ""}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(BinfmtRegistration("scripack", bad, &line, &error));
