@@ -99,8 +99,8 @@ TEST(BundledRoutineTest, InspectListsTheRoutines) {
   WriteFile(dir.File("helper.rexx"), "return 0\n");
   WriteFile(dir.File("Twice.cmd"), "return arg(1) * 2\n");
   ProcessResult pack = RunScripack(
-      {"pack", "--key", "5EED", "--no-compress", "-o", "main", "main.rexx", "helper.rexx",
-       "Twice.cmd"},
+      {"pack", "--key", "5EED", "--no-compress", "--source-only", "-o", "main", "main.rexx",
+       "helper.rexx", "Twice.cmd"},
       dir.path());
   ASSERT_EQ(pack.exit_code, 0) << pack.err;
   ProcessResult inspect = RunScripack({"inspect", "main"}, dir.path());
