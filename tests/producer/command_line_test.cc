@@ -57,6 +57,9 @@ TEST(CommandLineTest, OtherCommands) {
   EXPECT_EQ(binfmt.action, Action::kBinfmt);
   EXPECT_FALSE(binfmt.binfmt_register);
   EXPECT_TRUE(Parse({"binfmt", "--register"}).binfmt_register);
+  EXPECT_TRUE(Parse({"binfmt", "--register", "--register"}).binfmt_register);
+  EXPECT_EQ(Parse({"inspect", "--", "-f"}).inspect_file, "-f");
+  EXPECT_EQ(Parse({"pack", "-"}).pack.program, "-");
 }
 
 TEST(CommandLineTest, UsageErrors) {
@@ -84,6 +87,14 @@ TEST(CommandLineTest, UsageErrors) {
       {{"inspect", "a", "b"}, "inspect takes one FILE"},
       {{"inspect", "-v", "a"}, "unknown option '-v' for inspect"},
       {{"binfmt", "--now"}, "unknown argument '--now' for binfmt"},
+      {{"pack", "--out", "o", "p"}, "unknown option '--out' for pack"},
+      {{"pack", "--plain=yes", "p"}, "unknown option '--plain=yes' for pack"},
+      {{"pack", "a", "b", "-o"}, "more than one PROGRAM: 'a' and 'b'"},
+      {{"pack", "p", "--runtime"}, "option --runtime needs a value"},
+      {{"pack", "--output", "a", "-ob", "p"}, "option -o given twice"},
+      {{"binfmt", "--reg"}, "unknown argument '--reg' for binfmt"},
+      {{"binfmt", "--"}, "unknown argument '--' for binfmt"},
+      {{"binfmt", "now"}, "unknown argument 'now' for binfmt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
