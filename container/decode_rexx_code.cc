@@ -2,7 +2,7 @@
 
 #include "build_config.h"
 #include "container/rexx_code.h"
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "platform/body_buffer.h"
 
 namespace {

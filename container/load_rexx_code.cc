@@ -4,7 +4,7 @@
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
 #include "container/rexx_code.h"
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "platform/body_buffer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "execution/run_rexx_code.h"
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "platform/rexx_binding.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "extraction/extract_request.h"
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "platform/os2.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "container/rexx_code.h"
 #include "execution/run_rexx_code.h"
 #include "extraction/extract_request.h"
+#include "launcher/fatal_error.h"
 #include "launcher/launcher.h"
 
 int32_t RunRexxExe(int32_t exe_version) {
