@@ -8,7 +8,6 @@
 #include <random>
 #include <vector>
 
-#include "build_config.h"
 #include "container/rexx_code.h"
 #include "platform/body_buffer.h"
 
@@ -36,7 +35,7 @@ const Container& ScrambledContainer() {
     c.header.ExpandedLength = kBodySize;
     c.header.CodeForm = kCodeFormSource;
     c.header.Checksum = RexxCodeChecksum(c.stored.data(), kBodySize);
-    c.header.KeyField = kScrambleKey ^ kKeyConstant;
+    c.header.KeyField = KeyFieldFor(kScrambleKey);
     ScrambleRexxCode(kScrambleKey, c.stored.data(), kBodySize);
     return c;
   }();

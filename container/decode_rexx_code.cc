@@ -49,8 +49,7 @@ uint16_t DecodeScrambledBody(const RexxCodeHeader& header, uint32_t scramble_key
   uint32_t capacity = header.ExpandedLength + kExpansionSlack;
   auto* expanded = static_cast<uint8_t*>(AllocateBodyBuffer(capacity));
   if (expanded == nullptr) {
-    FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
-               static_cast<unsigned long>(capacity), full_path);
+    FatalAllocateFailed(capacity, full_path);
   }
   uint32_t produced = capacity;
   uint64_t byte_sum = DescrambleAndExpand(scramble_key, *body, *body_length, expanded, &produced);
@@ -64,12 +63,12 @@ uint16_t DecodeScrambledBody(const RexxCodeHeader& header, uint32_t scramble_key
 
 uint32_t DecodeRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* body_length,
                         const char* full_path) {
-  uint32_t scramble_key = header.KeyField ^ kKeyConstant;
+  uint32_t scramble_key = HeaderScrambleKey(header);
   uint16_t checksum =
       scramble_key != 0
           ? DecodeScrambledBody(header, scramble_key, body, body_length, full_path)
           : RexxCodeChecksum(*body, *body_length);
-  if (checksum != (header.Checksum & 0xFFFFu)) {
+  if (checksum != HeaderChecksum(header)) {
     FatalError(kErrCorruption, "Runtime Corruption Detected");
   }
   return scramble_key;

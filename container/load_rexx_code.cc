@@ -69,8 +69,7 @@ void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
   auto* buffer =
       static_cast<uint8_t*>(stored_length == 0 ? nullptr : AllocateBodyBuffer(stored_length));
   if (buffer == nullptr) {
-    FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
-               static_cast<unsigned long>(stored_length), full_path);
+    FatalAllocateFailed(stored_length, full_path);
   }
   std::size_t delivered = std::fread(buffer, 1, stored_length, file);
   std::fclose(file);

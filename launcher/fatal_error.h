@@ -32,3 +32,9 @@ enum ErrorCode : int {
 // results) is always an argument, never part of the format.
 [[noreturn]] void FatalError(int code, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// Code 1003: no buffer of `size` bytes could be had for the program of
+// `full_path`.
+[[noreturn]] inline void FatalAllocateFailed(unsigned long size, const char* full_path) {
+  FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)", size, full_path);
+}

@@ -14,8 +14,7 @@ int32_t RunRexxExe(int32_t exe_version) {
   char* argument_copy = strdup(argument_string);
   if (argument_copy == nullptr) {
     // No code of the table fits a failed copy; the allocation message does.
-    FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
-               static_cast<unsigned long>(std::strlen(argument_string) + 1), full_path);
+    FatalAllocateFailed(std::strlen(argument_string) + 1, full_path);
   }
 
   if (exe_version != kDllVersion) {

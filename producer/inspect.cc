@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "build_config.h"
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
 #include "container/rexx_code.h"
@@ -53,10 +52,10 @@ std::string UtcDate(uint32_t stamp) {
 // The checksum of the body as the runtime would hand it on. The key is only
 // used here, never shown.
 bool ChecksumVerifies(const RexxCodeHeader& header, const uint8_t* body, uint32_t length) {
-  uint32_t scramble_key = header.KeyField ^ kKeyConstant;
+  uint32_t scramble_key = HeaderScrambleKey(header);
   std::vector<uint8_t> decoded(body, body + length);
   if (scramble_key != 0) DescrambleRexxCode(scramble_key, decoded.data(), length);
-  return RexxCodeChecksum(decoded.data(), length) == (header.Checksum & 0xFFFFu);
+  return RexxCodeChecksum(decoded.data(), length) == HeaderChecksum(header);
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ int InspectPackedFile(const std::string& file) {
     std::free(body);
     return kExitFailure;
   }
-  bool plain = (header.KeyField ^ kKeyConstant) == 0;
+  bool plain = HeaderScrambleKey(header) == 0;
   std::printf("file: %s\n", full_path.c_str());
   std::printf("e_lfanew: 0x%" PRIX32 "\n", fields.new_header_offset);
   std::printf("container offset: 0x%" PRIX32 "\n", fields.code_offset);
@@ -91,7 +90,7 @@ int InspectPackedFile(const std::string& file) {
               header.CodeForm == kCodeFormSource ? "source text" : "tokenised image");
   std::printf("Stamp: %s\n", UtcDate(header.Stamp).c_str());
   std::printf("body: %s\n", plain ? "plain" : "scrambled");
-  std::printf("Checksum: 0x%04" PRIX32 " (%s)\n", header.Checksum & 0xFFFFu,
+  std::printf("Checksum: 0x%04X (%s)\n", static_cast<unsigned>(HeaderChecksum(header)),
               ChecksumVerifies(header, body, body_length) ? "verifies" : "does not verify");
   std::printf("extraction request: %s\n", ExtractRequestName(full_path.c_str()).c_str());
   std::free(body);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "container/rexx_code.h"
+
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
@@ -19,8 +21,9 @@ constexpr char kStubTail[] = " \"$0\" \"$@\";exit 127\n";
 constexpr char kDefaultRuntime[] = "scripack-run";
 
 // Longest program a container can carry: the runtime sizes its expansion
-// buffer at StoredLength + 100 in 32 bits.
-constexpr uint32_t kMaxCodeLength = UINT32_MAX - 100;
+// buffer at ExpandedLength + kExpansionSlack in 32 bits, and a packed body
+// expands to its own length.
+constexpr uint32_t kMaxCodeLength = UINT32_MAX - kExpansionSlack;
 
 struct PackOptions {
   std::string program;
