@@ -6,6 +6,7 @@
 #include "container/byte_order.h"
 #include "platform/program_path.h"
 #include "tests/support/packed_image.h"
+#include "tests/support/reference_models.h"
 #include "tests/support/scripack_command.h"
 
 namespace {
@@ -26,11 +27,6 @@ class InspectCommandTest : public ::testing::Test {
     ASSERT_EQ(RunProcess(command).exit_code, 0);
   }
 
-  std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-  }
-
   std::string Expected(const std::string& code_form, const std::string& body,
                        const std::string& checksum) {
     return "file: " + real_dir_ + "/tool\n"
@@ -44,7 +40,7 @@ class InspectCommandTest : public ::testing::Test {
            "Stamp: 2023-11-14 22:13:20 UTC\n"
            "body: " + body + "\n"
            "Checksum: " + checksum + "\n"
-           "extraction request: " + Upper(real_dir_) + "/TOOL\n";
+           "extraction request: " + AsciiUpper(real_dir_) + "/TOOL\n";
   }
 
   TempDir dir_;
