@@ -29,7 +29,7 @@ scratch="$other.malformed"
 rm -rf "$scratch"
 expect_refused() {  # SETTING VALUE EXPECTED-TEXT
   local log
-  if log=$(cmake -S . -B "$scratch" -DSCRIPACK_BUILD_TESTS=OFF \
+  if log=$(cmake -S . -B "$scratch" -DBUILD_TESTING=OFF \
     -DSCRIPACK_KEY_CONSTANT=1 -DSCRIPACK_CHAIN_BYTE=1 "-D$1=$2" 2>&1); then
     fail "cmake accepted $1='$2'"
   fi
