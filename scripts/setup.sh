@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Installs what building and testing scripack needs on Debian, if missing.
+# Installs on Debian, if missing, what building, packaging and running scripack
+# needs; with --test, also the tools the test suite, the sanitized build, the
+# fuzzer and the benchmarks use.
+# Usage: scripts/setup.sh [--test]
 set -euo pipefail
 
 packages=(
   build-essential cmake make pkg-config
-  libgtest-dev libgmock-dev
   libregina3-dev regina-rexx
+)
+test_packages=(
+  libgtest-dev libgmock-dev
   zsh mksh ksh busybox  # shells the packed-file tests start programs from
   libbenchmark-dev hyperfine time
-  clang libclang-rt-dev
+  clang libclang-rt-dev  # the fuzzer
 )
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
