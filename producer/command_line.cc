@@ -203,19 +203,14 @@ bool ReadArguments(const std::vector<std::string>& arguments, const CommandSynta
     int code = getopt_long(argc, argv.data(), tables.short_options.c_str(),
                            tables.long_options.data(), nullptr);
     if (code == -1) {
-      bool options_ended = optind > next;  // getopt_long consumed `--`
-      if (optind >= argc) return true;
-      if (!TakeOperand(syntax, copies[static_cast<std::size_t>(optind)], operands, error)) {
-        return false;
-      }
-      ++optind;
-      if (!options_ended) continue;
-      for (; optind < argc; ++optind) {
+      // At an operand, or past a `--` that makes every argument left one.
+      std::size_t end = optind > next ? copies.size() : static_cast<std::size_t>(optind) + 1;
+      for (; static_cast<std::size_t>(optind) < end; ++optind) {
         if (!TakeOperand(syntax, copies[static_cast<std::size_t>(optind)], operands, error)) {
           return false;
         }
       }
-      return true;
+      continue;
     }
     int row = RuleRow(syntax, code == ':' ? optopt : code);
     if (code == '?' || row < 0) return Unknown(syntax, current, error);
