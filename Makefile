@@ -3,6 +3,7 @@
 #               example and runs it
 #   make test   also installs the test tools, builds with the tests and runs
 #               every test
+#   make deb    builds the Debian package build/scripack_VERSION_ARCH.deb
 #   make test-sanitize  the tests with AddressSanitizer and UBSan, in build-sanitize
 #   make fuzz   builds the fuzzer with clang in build-fuzz and runs it FUZZ_SECONDS
 # CMAKE_FLAGS is added to every configuration (CI: -DSCRIPACK_WERROR=ON).
@@ -14,7 +15,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 CONFIGURE = cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
 
-.PHONY: all setup setup-test build build-tests demo test test-sanitize fuzz clean
+.PHONY: all setup setup-test build build-tests demo test deb test-sanitize fuzz clean
 
 all: build
 
@@ -37,6 +38,9 @@ demo: build
 
 test: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 test-sanitize: setup-test
 	$(CONFIGURE) -S . -B $(SANITIZE_BUILD) -DSCRIPACK_SANITIZE=ON -DSCRIPACK_BUILD_BENCH=OFF

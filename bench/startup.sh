@@ -2,7 +2,10 @@
 # Start-up time of packed programs next to the interpreter running their
 # source, measured in one run: examples/hello.rexx and a generated program of
 # tens of thousands of lines, each started as `rexx PROGRAM`, as
-# `scripack-run PACKED` and as `./PACKED` (the shell stub, through /bin/sh).
+# `scripack-run PACKED` and as `./PACKED` (the shell stub, through /bin/sh);
+# and, where the kernel gives a user namespace a binfmt_misc of its own (Linux
+# 6.7 and later), `./hello` started by plain execve through a registration
+# made in such a namespace, which nothing outside it sees.
 #
 #   bench/startup.sh [BUILD_DIR]      (default: build)
 #
@@ -106,3 +109,15 @@ compare 100 "rexx ./hello.rexx" "scripack-run hello" "/bin/sh ./hello" \
   "/bin/sh -c ./hello" "bash -c ./hello"
 echo "## large.rexx, packed with --tokenize (ratio to rexx on the source)"
 compare 15 "rexx ./large.rexx" "scripack-run large" "/bin/sh ./large"
+
+echo "## hello started by execve through binfmt_misc (ratio to scripack-run)"
+export work producer
+export -f time_commands compare
+if ! unshare --user --map-root-user --mount --propagation private bash -c '
+    set -euo pipefail
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    "$producer" binfmt --register --name startup-bench >/dev/null
+    ./hello >/dev/null
+    compare 100 "scripack-run hello" "./hello" "/bin/sh ./hello"'; then
+  echo "(skipped: no binfmt_misc of its own in a user namespace here)"
+fi

@@ -21,66 +21,124 @@ bool HasSignature(const uint8_t* bytes, const uint8_t (&signature)[2]) {
   return bytes[0] == signature[0] && bytes[1] == signature[1];
 }
 
+// Each check below is one step of the road through the file: the bytes that
+// step delivered, judged by the rows of the error table it may end with.
+
+Verdict CheckOldHeader(const uint8_t (&mz)[kMzHeaderSize], std::size_t delivered,
+                       const char* full_path) {
+  if (delivered != sizeof mz) {
+    return Refusal(kErrReadOldHeader, "Can't read OLD exe header (%s)", full_path);
+  }
+  if (!HasSignature(mz, kMzSignature)) {
+    return Refusal(kErrFindOldHeader, "Can't find OLD exe header (%s)", full_path);
+  }
+  return {};
+}
+
+Verdict SeekNewHeader(std::FILE* file, uint32_t new_header_offset, const char* full_path) {
+  if (SeekFromStart(file, new_header_offset)) return {};
+  return Refusal(kErrSeek, "Can't seek to NEW EXE header (offset 0x%04lX in %s)",
+                 static_cast<unsigned long>(new_header_offset), full_path);
+}
+
+Verdict CheckNewHeader(const uint8_t (&lx)[kLxHeaderSize], std::size_t delivered,
+                       const char* full_path) {
+  if (delivered != sizeof lx) {
+    return Refusal(kErrReadNewHeader, "Can't read NEW exe header (%s)", full_path);
+  }
+  if (!HasSignature(lx, kLxSignature)) {
+    return Refusal(kErrFindNewHeader, "Can't find new exe header (%s)", full_path);
+  }
+  if (LoadLe32(lx + kLxDebugInfoOffset) == 0) {
+    return Refusal(kErrNoRexxCode, "No rexx code (%s)", full_path);
+  }
+  return {};
+}
+
+Verdict SeekCodeHeader(std::FILE* file, uint32_t code_offset, const char* full_path) {
+  if (SeekFromStart(file, code_offset)) return {};
+  return Refusal(kErrSeek, "Can't seek to start of rexx code (offset 0x%04lX in %s)",
+                 static_cast<unsigned long>(code_offset), full_path);
+}
+
+Verdict CheckCodeHeader(const RexxCodeHeader& header, std::size_t delivered,
+                        const char* full_path) {
+  if (delivered != kRexxCodeHeaderSize) {
+    return Refusal(kErrReadCodeHeader, "Can't read C5$ header (%s)", full_path);
+  }
+  if (header.Magic != kRexxCodeMagic) {
+    return Refusal(kErrFindCodeHeader, "Can't find C5$ header (%s)", full_path);
+  }
+  return {};
+}
+
+Verdict CheckBodyRead(std::size_t delivered, uint32_t stored_length, uint32_t code_offset,
+                      const char* full_path) {
+  if (delivered == stored_length) return {};
+  // The format's %d fields are 32-bit on the platform the message was made
+  // for; a StoredLength of 2^31 or more shows as negative there too.
+  return Refusal(kErrReadRexxCode, "Read %d/%d bytes of rexx code at 0x%04lX (%s)\n",
+                 static_cast<int>(static_cast<int32_t>(delivered)),
+                 static_cast<int>(static_cast<int32_t>(stored_length)),
+                 static_cast<unsigned long>(code_offset), full_path);
+}
+
+// The steps after the open, on an open stream; the caller closes it.
+Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
+                       ContainerPlace* place, const char* full_path) {
+  uint8_t mz[kMzHeaderSize];
+  Verdict verdict = CheckOldHeader(mz, std::fread(mz, 1, sizeof mz, file), full_path);
+  if (!Passed(verdict)) return verdict;
+
+  place->new_header_offset = LoadLe32(mz + kMzNewHeaderOffset);
+  verdict = SeekNewHeader(file, place->new_header_offset, full_path);
+  if (!Passed(verdict)) return verdict;
+  uint8_t lx[kLxHeaderSize];
+  verdict = CheckNewHeader(lx, std::fread(lx, 1, sizeof lx, file), full_path);
+  if (!Passed(verdict)) return verdict;
+
+  place->code_offset = LoadLe32(lx + kLxDebugInfoOffset);
+  place->code_length = LoadLe32(lx + kLxDebugInfoLength);
+  verdict = SeekCodeHeader(file, place->code_offset, full_path);
+  if (!Passed(verdict)) return verdict;
+  uint8_t header_bytes[kRexxCodeHeaderSize];
+  std::size_t delivered = std::fread(header_bytes, 1, sizeof header_bytes, file);
+  *header = DecodeRexxCodeHeader(header_bytes);
+  verdict = CheckCodeHeader(*header, delivered, full_path);
+  if (!Passed(verdict)) return verdict;
+
+  uint32_t stored_length = header->StoredLength;
+  *body = static_cast<uint8_t*>(stored_length == 0 ? nullptr : AllocateBodyBuffer(stored_length));
+  return CheckAllocation(*body, stored_length, full_path);
+}
+
 }  // namespace
+
+Verdict ReadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                     const char* full_path, ContainerPlace* place) {
+  std::FILE* file = std::fopen(full_path, "rb");
+  if (file == nullptr) return Refusal(kErrOpen, "Can't open \"%s\"", full_path);
+
+  uint8_t* buffer = nullptr;
+  Verdict verdict = ReadFromStream(file, header, &buffer, place, full_path);
+  if (!Passed(verdict)) {
+    std::fclose(file);
+    return verdict;
+  }
+  std::size_t delivered = std::fread(buffer, 1, header->StoredLength, file);
+  std::fclose(file);
+  verdict = CheckBodyRead(delivered, header->StoredLength, place->code_offset, full_path);
+  if (!Passed(verdict)) {
+    std::free(buffer);
+    return verdict;
+  }
+  *body = buffer;
+  *body_length = header->StoredLength;
+  return verdict;
+}
 
 void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
                   const char* full_path) {
-  std::FILE* file = std::fopen(full_path, "rb");
-  if (file == nullptr) FatalError(kErrOpen, "Can't open \"%s\"", full_path);
-
-  uint8_t mz[kMzHeaderSize];
-  if (std::fread(mz, 1, sizeof mz, file) != sizeof mz) {
-    FatalError(kErrReadOldHeader, "Can't read OLD exe header (%s)", full_path);
-  }
-  if (!HasSignature(mz, kMzSignature)) {
-    FatalError(kErrFindOldHeader, "Can't find OLD exe header (%s)", full_path);
-  }
-
-  uint32_t new_header_offset = LoadLe32(mz + kMzNewHeaderOffset);
-  if (!SeekFromStart(file, new_header_offset)) {
-    FatalError(kErrSeek, "Can't seek to NEW EXE header (offset 0x%04lX in %s)",
-               static_cast<unsigned long>(new_header_offset), full_path);
-  }
-  uint8_t lx[kLxHeaderSize];
-  if (std::fread(lx, 1, sizeof lx, file) != sizeof lx) {
-    FatalError(kErrReadNewHeader, "Can't read NEW exe header (%s)", full_path);
-  }
-  if (!HasSignature(lx, kLxSignature)) {
-    FatalError(kErrFindNewHeader, "Can't find new exe header (%s)", full_path);
-  }
-
-  uint32_t code_offset = LoadLe32(lx + kLxDebugInfoOffset);
-  if (code_offset == 0) FatalError(kErrNoRexxCode, "No rexx code (%s)", full_path);
-  if (!SeekFromStart(file, code_offset)) {
-    FatalError(kErrSeek, "Can't seek to start of rexx code (offset 0x%04lX in %s)",
-               static_cast<unsigned long>(code_offset), full_path);
-  }
-
-  uint8_t header_bytes[kRexxCodeHeaderSize];
-  if (std::fread(header_bytes, 1, sizeof header_bytes, file) != sizeof header_bytes) {
-    FatalError(kErrReadCodeHeader, "Can't read C5$ header (%s)", full_path);
-  }
-  *header = DecodeRexxCodeHeader(header_bytes);
-  if (header->Magic != kRexxCodeMagic) {
-    FatalError(kErrFindCodeHeader, "Can't find C5$ header (%s)", full_path);
-  }
-
-  uint32_t stored_length = header->StoredLength;
-  auto* buffer =
-      static_cast<uint8_t*>(stored_length == 0 ? nullptr : AllocateBodyBuffer(stored_length));
-  if (buffer == nullptr) {
-    FatalAllocateFailed(stored_length, full_path);
-  }
-  std::size_t delivered = std::fread(buffer, 1, stored_length, file);
-  std::fclose(file);
-  if (delivered != stored_length) {
-    // The format's %d fields are 32-bit on the platform the message was made
-    // for; a StoredLength of 2^31 or more shows as negative there too.
-    FatalError(kErrReadRexxCode, "Read %d/%d bytes of rexx code at 0x%04lX (%s)\n",
-               static_cast<int>(static_cast<int32_t>(delivered)),
-               static_cast<int>(static_cast<int32_t>(stored_length)),
-               static_cast<unsigned long>(code_offset), full_path);
-  }
-  *body = buffer;
-  *body_length = stored_length;
+  ContainerPlace place;
+  EndOnRefusal(ReadRexxCode(header, body, body_length, full_path, &place));
 }

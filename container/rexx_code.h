@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "container/verdict.h"
+
 constexpr std::size_t kRexxCodeHeaderSize = 52;
 constexpr uint16_t kRexxCodeMagic = 0x24C5;  // stored as the bytes C5 24
 constexpr std::size_t kRexxCodeReservedSize = 24;
@@ -65,15 +67,35 @@ uint16_t HeaderChecksum(const RexxCodeHeader& header);
 RexxCodeHeader DecodeRexxCodeHeader(const uint8_t (&bytes)[kRexxCodeHeaderSize]);
 void EncodeRexxCodeHeader(const RexxCodeHeader& header, uint8_t (&bytes)[kRexxCodeHeaderSize]);
 
+// Where the executable headers put the container: e_lfanew and the LX
+// header's debug-information offset and length.
+struct ContainerPlace {
+  uint32_t new_header_offset = 0;
+  uint32_t code_offset = 0;
+  uint32_t code_length = 0;
+};
+
 // Reads the container of the file `full_path` names: fills `header` and hands
 // back a heap buffer of exactly StoredLength bytes holding the stored body.
-// Every failure ends the process.
+// A refusal is the runtime's error row for the step that failed; then nothing
+// is handed back (`header` and `place` may hold what was read) and nothing
+// stays open or allocated.
+Verdict ReadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                     const char* full_path, ContainerPlace* place);
+
+// The runtime's loading step: ReadRexxCode, a refusal ending the process.
 void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
                   const char* full_path);
 
 // Descrambles and expands the body unless it is stored plain, then verifies its
-// checksum. The body buffer may be replaced (the old one is released). Returns
-// the scramble key, 0 for a plain body. Every failure ends the process.
+// checksum. The body buffer may be replaced (the old one is released); it
+// stays the caller's either way. `*scramble_key` receives the scramble key, 0
+// for a plain body.
+Verdict VerifyRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* body_length,
+                       const char* full_path, uint32_t* scramble_key);
+
+// The runtime's decoding step: VerifyRexxCode, a refusal ending the process.
+// Returns the scramble key.
 uint32_t DecodeRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* body_length,
                         const char* full_path);
 

@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "execution/image_identification.h"
 #include "execution/run_rexx_code.h"
 #include "launcher/fatal_error.h"
 #include "platform/rexx_binding.h"
@@ -18,6 +19,10 @@ int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t 
   char result_buffer[kResultBufferSize];
   RXSTRING result;
   MAKERXSTRING(result, result_buffer, kResultBufferSize);
+
+  // Given an image it would not run, the interpreter runs nothing and gives
+  // no result: say so instead.
+  EndOnRefusal(CheckImageRunsHere(header, body, body_length, full_path));
 
   // The interpreter only reads the program; the API just isn't const-correct.
   char* program = reinterpret_cast<char*>(const_cast<uint8_t*>(body));

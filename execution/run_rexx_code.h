@@ -10,8 +10,9 @@ constexpr uint32_t kResultBufferSize = 256;
 
 // Runs the program as a command with the argument copy as its one argument and
 // the full path as its name; returns the integer it returned, or 1017 when it
-// returned nothing. Ends the process with 1012 when the interpreter fails and
-// with 1000 when the result is no integer.
+// returned nothing. Ends the process with 1019 when the body is a tokenised
+// image this interpreter would not run, with 1012 when the interpreter fails
+// and with 1000 when the result is no integer.
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,
                     const char* full_path, char* argument_copy);
 

@@ -25,6 +25,7 @@ enum ErrorCode : int {
   kErrDecompress = 1016,
   kErrNoResult = 1017,
   kErrExtractRequest = 1018,
+  kErrImageCannotRun = 1019,
 };
 
 // Writes "SCRIPACK(code): ", the formatted message and a bell and newline to
@@ -32,9 +33,3 @@ enum ErrorCode : int {
 // results) is always an argument, never part of the format.
 [[noreturn]] void FatalError(int code, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
-
-// Code 1003: no buffer of `size` bytes could be had for the program of
-// `full_path`.
-[[noreturn]] inline void FatalAllocateFailed(unsigned long size, const char* full_path) {
-  FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)", size, full_path);
-}

@@ -9,7 +9,7 @@ const char kUsage[] =
     "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize] [--runtime PATH] "
     "PROGRAM\n"
     "       scripack inspect FILE\n"
-    "       scripack binfmt [--register]\n"
+    "       scripack binfmt [--register | --unregister | --check] [--name NAME]\n"
     "       scripack --help | --version\n"
     "\n"
     "pack      packs the REXX program PROGRAM into a file that runs by itself\n"
@@ -22,7 +22,12 @@ const char kUsage[] =
     "                       scripack-run on PATH\n"
     "inspect   describes a packed file (never its key)\n"
     "binfmt    prints the binfmt_misc registration that lets the kernel start packed\n"
-    "          files; --register writes it (root only)\n"
+    "          files\n"
+    "  --register           writes it (root only)\n"
+    "  --unregister         removes the entry it wrote\n"
+    "  --check              tells whether packed files started by execve run scripack-run,\n"
+    "                       and if not, why and how to fix it\n"
+    "  --name NAME          the entry's name (default: scripack, the package's entry)\n"
     "\n"
     "SOURCE_DATE_EPOCH, when set, is the time stamp recorded, so that packing twice\n"
     "with the same key gives the same bytes.\n";
@@ -40,6 +45,7 @@ struct OptionRule {
   char short_name;   // 0: long form only
   bool takes_value;
   ApplyOption apply;
+  bool repeatable = false;  // else refused when given twice; `apply` may refuse it
 };
 
 // How a command reads the arguments after its name.
@@ -48,7 +54,6 @@ struct CommandSyntax {
   const char* unknown;  // what an unrecognised argument is called: "option" or "argument"
   const OptionRule* options;
   std::size_t option_count;
-  bool options_once;     // refuse an option given twice
   std::size_t operands;  // most operands accepted; 0: neither operands nor `--`
   // The message for one operand too many; null: the unknown-argument message.
   std::string (*too_many)(const std::string& first, const std::string& extra);
@@ -88,8 +93,32 @@ bool SetRuntime(const std::string& spelt, const std::string& value, CommandLine*
   return SetText(spelt, value, "a path", &line->pack.runtime, error);
 }
 
-bool SetRegister(const std::string&, const std::string&, CommandLine* line, std::string*) {
-  return line->binfmt_register = true;
+bool SetBinfmtAction(BinfmtAction action, CommandLine* line, std::string* error) {
+  if (line->binfmt.action != BinfmtAction::kPrint) {
+    *error = "binfmt takes one of --register, --unregister and --check";
+    return false;
+  }
+  line->binfmt.action = action;
+  return true;
+}
+
+bool SetRegister(const std::string&, const std::string&, CommandLine* line, std::string* error) {
+  return SetBinfmtAction(BinfmtAction::kRegister, line, error);
+}
+
+bool SetUnregister(const std::string&, const std::string&, CommandLine* line,
+                   std::string* error) {
+  return SetBinfmtAction(BinfmtAction::kUnregister, line, error);
+}
+
+bool SetCheck(const std::string&, const std::string&, CommandLine* line, std::string* error) {
+  return SetBinfmtAction(BinfmtAction::kCheck, line, error);
+}
+
+bool SetName(const std::string&, const std::string& value, CommandLine* line,
+             std::string* error) {
+  line->binfmt.name = value;
+  return CheckBinfmtName(value, error);
 }
 
 std::string SecondProgram(const std::string& first, const std::string& extra) {
@@ -104,15 +133,19 @@ const OptionRule kPackOptions[] = {
     {"runtime", 0, true, SetRuntime},
 };
 
+// An action given twice is refused by its own rule, as two different ones are.
 const OptionRule kBinfmtOptions[] = {
-    {"register", 0, false, SetRegister},
+    {"register", 0, false, SetRegister, true},
+    {"unregister", 0, false, SetUnregister, true},
+    {"check", 0, false, SetCheck, true},
+    {"name", 0, true, SetName},
 };
 
-const CommandSyntax kPackSyntax = {"pack", "option", kPackOptions, std::size(kPackOptions),
-                                   true, 1, SecondProgram};
-const CommandSyntax kInspectSyntax = {"inspect", "option", nullptr, 0, true, SIZE_MAX, nullptr};
+const CommandSyntax kPackSyntax = {"pack", "option", kPackOptions, std::size(kPackOptions), 1,
+                                   SecondProgram};
+const CommandSyntax kInspectSyntax = {"inspect", "option", nullptr, 0, SIZE_MAX, nullptr};
 const CommandSyntax kBinfmtSyntax = {"binfmt", "argument", kBinfmtOptions,
-                                     std::size(kBinfmtOptions), false, 0, nullptr};
+                                     std::size(kBinfmtOptions), 0, nullptr};
 
 // The tables in the form getopt_long takes them. Long options return 256 plus
 // their row; short options return their letter.
@@ -220,7 +253,7 @@ bool ReadArguments(const std::vector<std::string>& arguments, const CommandSynta
       *error = "option " + spelt + " needs a value";
       return false;
     }
-    if (syntax.options_once && seen[static_cast<std::size_t>(row)]) {
+    if (!rule.repeatable && seen[static_cast<std::size_t>(row)]) {
       *error = "option " + spelt + " given twice";
       return false;
     }

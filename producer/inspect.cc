@@ -1,44 +1,19 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <vector>
 
-#include "container/byte_order.h"
-#include "container/exe_headers.h"
 #include "container/rexx_code.h"
+#include "container/verdict.h"
+#include "execution/image_identification.h"
 #include "extraction/extract_request.h"
+#include "launcher/fatal_error.h"
 #include "platform/program_path.h"
 #include "producer/producer.h"
 
 namespace {
-
-struct ExeFields {
-  uint32_t new_header_offset = 0;
-  uint32_t code_offset = 0;
-  uint32_t code_length = 0;
-};
-
-// The header fields LoadRexxCode follows but does not hand back. Called after
-// it has accepted the file, so every read is expected to succeed.
-bool ReadExeFields(const std::string& full_path, ExeFields* fields) {
-  std::FILE* file = std::fopen(full_path.c_str(), "rb");
-  if (file == nullptr) return false;
-  uint8_t mz[kMzHeaderSize], lx[kLxHeaderSize];
-  bool ok = std::fread(mz, 1, sizeof mz, file) == sizeof mz;
-  if (ok) {
-    fields->new_header_offset = LoadLe32(mz + kMzNewHeaderOffset);
-    ok = std::fseek(file, static_cast<long>(fields->new_header_offset), SEEK_SET) == 0 &&
-         std::fread(lx, 1, sizeof lx, file) == sizeof lx;
-  }
-  if (ok) {
-    fields->code_offset = LoadLe32(lx + kLxDebugInfoOffset);
-    fields->code_length = LoadLe32(lx + kLxDebugInfoLength);
-  }
-  std::fclose(file);
-  return ok;
-}
 
 std::string UtcDate(uint32_t stamp) {
   std::time_t time = static_cast<std::time_t>(stamp);
@@ -49,13 +24,42 @@ std::string UtcDate(uint32_t stamp) {
   return text;
 }
 
-// The checksum of the body as the runtime would hand it on. The key is only
-// used here, never shown.
-bool ChecksumVerifies(const RexxCodeHeader& header, const uint8_t* body, uint32_t length) {
-  uint32_t scramble_key = HeaderScrambleKey(header);
-  std::vector<uint8_t> decoded(body, body + length);
-  if (scramble_key != 0) DescrambleRexxCode(scramble_key, decoded.data(), length);
-  return RexxCodeChecksum(decoded.data(), length) == HeaderChecksum(header);
+// The checksum line's verdict: decoding checks the checksum last, so a
+// refusal other than 1015 means it was never compared.
+const char* ChecksumState(const Verdict& decoding) {
+  if (Passed(decoding)) return "verifies";
+  return decoding.code == kErrCorruption ? "does not verify" : "not checked";
+}
+
+// A tokenised body's identification, as the runtime's check reads it, and
+// whether this machine's interpreter would run it.
+void PrintImageIdentification(const uint8_t* body, uint32_t length) {
+  ImageIdentification image = IdentifyImage(body, length);
+  bool signature_read = length >= kImageSignatureSize;
+  if (signature_read && image.kind == ImageKind::kUnknownSignature) {
+    std::printf("image signature: unknown\n");
+  } else if (signature_read) {
+    const char* signature = reinterpret_cast<const char*>(kImageSignature);
+    std::printf("image signature: %.*s\n", static_cast<int>(std::strcspn(signature, "\r\n")),
+                signature);
+    std::printf("image version: %s\n", image.version.empty() ? "none" : image.version.c_str());
+  }
+  if (image.kind == ImageKind::kUnknownArchitecture) {
+    std::printf("image word size: unknown\nimage byte order: unknown\n");
+  } else if (image.kind == ImageKind::kIdentified) {
+    std::printf("image word size: %u-bit\n", image.word_size * 8);
+    std::printf("image byte order: %s\n",
+                image.byte_order == ImageByteOrder::kLittleEndian ? "little-endian"
+                                                                   : "big-endian");
+    std::printf("image format: %" PRIu64 "\n", image.format);
+    std::printf("image size: %" PRIu64 "\n", image.total_size);
+  }
+  ImageComparison comparison = CompareImageWithInterpreter(body, length);
+  if (comparison.runs_here) {
+    std::printf("image runs here: yes\n");
+  } else {
+    std::printf("image runs here: no (%s)\n", comparison.text.c_str());
+  }
 }
 
 }  // namespace
@@ -65,24 +69,28 @@ int InspectPackedFile(const std::string& file) {
   std::string full_path = ResolveProgramPath(
       file, std::filesystem::current_path(ignored).string(), nullptr);
 
-  // A file the runtime would refuse is refused here by the same code, with the
-  // runtime's numbered line and exit status.
+  // The runtime's own checks, so that whatever the runtime refuses is refused
+  // here with its numbered line.
   RexxCodeHeader header{};
   uint8_t* body = nullptr;
   uint32_t body_length = 0;
-  LoadRexxCode(&header, &body, &body_length, full_path.c_str());
-
-  ExeFields fields;
-  if (!ReadExeFields(full_path, &fields)) {
-    ReportError("cannot read '%s' again", full_path.c_str());
-    std::free(body);
+  ContainerPlace place;
+  Verdict loading = ReadRexxCode(&header, &body, &body_length, full_path.c_str(), &place);
+  if (!Passed(loading)) {
+    std::fputs(RefusalLine(loading).c_str(), stderr);
     return kExitFailure;
   }
+  uint32_t scramble_key = 0;  // only decoded, never shown
+  Verdict decoding = VerifyRexxCode(header, &body, &body_length, full_path.c_str(), &scramble_key);
+  Verdict running = Passed(decoding)
+                        ? CheckImageRunsHere(header, body, body_length, full_path.c_str())
+                        : decoding;
+
   bool plain = HeaderScrambleKey(header) == 0;
   std::printf("file: %s\n", full_path.c_str());
-  std::printf("e_lfanew: 0x%" PRIX32 "\n", fields.new_header_offset);
-  std::printf("container offset: 0x%" PRIX32 "\n", fields.code_offset);
-  std::printf("container length: %" PRIu32 "\n", fields.code_length);
+  std::printf("e_lfanew: 0x%" PRIX32 "\n", place.new_header_offset);
+  std::printf("container offset: 0x%" PRIX32 "\n", place.code_offset);
+  std::printf("container length: %" PRIu32 "\n", place.code_length);
   std::printf("HeaderLength: %u\n", static_cast<unsigned>(header.HeaderLength));
   std::printf("StoredLength: %" PRIu32 "\n", header.StoredLength);
   std::printf("ExpandedLength: %" PRIu32 "\n", header.ExpandedLength);
@@ -91,8 +99,15 @@ int InspectPackedFile(const std::string& file) {
   std::printf("Stamp: %s\n", UtcDate(header.Stamp).c_str());
   std::printf("body: %s\n", plain ? "plain" : "scrambled");
   std::printf("Checksum: 0x%04X (%s)\n", static_cast<unsigned>(HeaderChecksum(header)),
-              ChecksumVerifies(header, body, body_length) ? "verifies" : "does not verify");
-  std::printf("extraction request: %s\n", ExtractRequestName(full_path.c_str()).c_str());
+              ChecksumState(decoding));
+  // Only a decoded body shows what the image holds.
+  if (Passed(decoding) && header.CodeForm != kCodeFormSource) {
+    PrintImageIdentification(body, body_length);
+  }
   std::free(body);
-  return 0;
+  std::printf("extraction request: %s\n", ExtractRequestName(full_path.c_str()).c_str());
+  if (Passed(running)) return 0;
+  std::fflush(stdout);
+  std::fputs(RefusalLine(running).c_str(), stderr);
+  return kExitFailure;
 }

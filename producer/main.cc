@@ -1,11 +1,13 @@
 // scripack: packs REXX programs into files that run by themselves.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "producer/producer.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], kTokenizeChildArgument) == 0) return RunTokenizeChild();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   CommandLine line;
   std::string error;
@@ -25,7 +27,7 @@ int main(int argc, char** argv) {
     case Action::kInspect:
       return InspectPackedFile(line.inspect_file);
     case Action::kBinfmt:
-      return RunBinfmt(line.binfmt_register);
+      return RunBinfmt(line.binfmt);
   }
   return kExitFailure;
 }

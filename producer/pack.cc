@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +11,22 @@
 
 namespace {
 
+constexpr char kSelf[] = "/proc/self/exe";
+
 // Whether `output` already names the file `program` names, under any name.
 bool IsSameFile(const std::string& program, const std::string& output) {
   struct stat program_info, output_info;
   return stat(program.c_str(), &program_info) == 0 && stat(output.c_str(), &output_info) == 0 &&
          program_info.st_dev == output_info.st_dev && program_info.st_ino == output_info.st_ino;
+}
+
+// A plain text search, comments and strings included: a warning too many
+// costs less than a program that fails where it asks for its own lines.
+bool MentionsSourceline(const std::string& source) {
+  std::string lower(source.size(), '\0');
+  std::transform(source.begin(), source.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find("sourceline") != std::string::npos;
 }
 
 // The stored code: the source, or its tokenised image.
@@ -28,9 +41,15 @@ bool PrepareCode(const PackOptions& options, std::string* code, uint32_t* code_f
     *code_form = kCodeFormSource;
     return true;
   }
-  if (!TokenizeProgram(options.program, source, code)) {
-    ReportError("cannot tokenise '%s': the interpreter's report is above", options.program.c_str());
+  std::string warning;
+  if (!TokenizeReproducibly(kSelf, options.program, source, code, &warning, &error)) {
+    ReportError("%s", error.c_str());
     return false;
+  }
+  if (!warning.empty()) ReportError("warning: %s", warning.c_str());
+  if (MentionsSourceline(source)) {
+    ReportError("warning: '%s' calls sourceline(), which fails once tokenised: the image keeps "
+                "no source lines", options.program.c_str());
   }
   if (code->size() > kMaxCodeLength) {
     ReportError("'%s' is too large to pack once tokenised", options.program.c_str());

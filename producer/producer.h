@@ -37,11 +37,22 @@ struct PackOptions {
 
 enum class Action { kPack, kInspect, kBinfmt, kHelp, kVersion };
 
+// The binfmt_misc entry that the package installs through binfmt-support, and
+// the default name of the one `scripack binfmt --register` writes.
+constexpr char kBinfmtName[] = "scripack";
+
+enum class BinfmtAction { kPrint, kRegister, kUnregister, kCheck };
+
+struct BinfmtOptions {
+  BinfmtAction action = BinfmtAction::kPrint;
+  std::string name = kBinfmtName;
+};
+
 struct CommandLine {
   Action action = Action::kHelp;
   PackOptions pack;
   std::string inspect_file;
-  bool binfmt_register = false;
+  BinfmtOptions binfmt;
 };
 
 extern const char kUsage[];
@@ -77,9 +88,32 @@ bool RandomScrambleKey(uint32_t* key, std::string* error);
 // else the current time.
 bool PackStamp(const char* source_date_epoch, uint32_t* stamp, std::string* error);
 
-// Regina's tokenised image of `source`; on failure the interpreter has printed
-// its own report naming `name`.
+// Regina's tokenised image of `source`, made in this process; on failure the
+// interpreter has printed its own report naming `name`.
 bool TokenizeProgram(const std::string& name, const std::string& source, std::string* image);
+
+// The first argument that starts `scripack` as the tokenising child of
+// TokenizeReproducibly: it reads a program on standard input and writes its
+// image to standard output.
+constexpr char kTokenizeChildArgument[] = "--internal-tokenize-child";
+
+// The tokenised image of `source`, the same bytes for the same text whoever
+// packs it and from wherever: made by `producer` (this scripack) started
+// afresh as the tokenising child. An image the runtime would refuse is
+// refused here. On failure the interpreter's report naming `name` is on
+// standard error, or `error` says what else failed. `warning` is set when the
+// image may differ from run to run.
+bool TokenizeReproducibly(const std::string& producer, const std::string& name,
+                          const std::string& source, std::string* image, std::string* warning,
+                          std::string* error);
+
+// The tokenising child's work: returns its exit status.
+int RunTokenizeChild();
+
+// write() and read() until every byte is through or the end is reached,
+// retrying after signals; on failure errno tells why.
+bool WriteAll(int fd, const std::string& bytes);
+bool ReadAll(int fd, std::string* bytes);
 
 // Reads a whole program file, refusing one that is empty, not a regular file
 // or too large for a container.
@@ -93,12 +127,25 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
 // `scripack pack`: returns the exit status.
 int PackProgram(const PackOptions& options);
 
-// `scripack inspect`: returns the exit status. A file the runtime would refuse
-// ends the process with the runtime's own numbered line and status.
+// `scripack inspect`: returns the exit status. A tokenised body's description
+// includes its identification and whether this interpreter runs it. A file the
+// runtime would refuse gets the runtime's own numbered line on standard error
+// and status 1, after the description when its container header could be read.
 int InspectPackedFile(const std::string& file);
 
-// The line that registers packed files with binfmt_misc, naming `runtime`.
-bool BinfmtRegistration(const std::string& runtime, std::string* line, std::string* error);
+// The line that registers packed files with binfmt_misc as entry `name`,
+// naming `runtime`.
+bool BinfmtRegistration(const std::string& name, const std::string& runtime, std::string* line,
+                        std::string* error);
 
-// `scripack binfmt [--register]`: returns the exit status.
-int RunBinfmt(bool register_now);
+// Whether `name` can name a binfmt_misc entry; false with a one-line `error`.
+bool CheckBinfmtName(const std::string& name, std::string* error);
+
+// `scripack binfmt [--register | --unregister | --check] [--name NAME]`:
+// returns the exit status.
+int RunBinfmt(const BinfmtOptions& options);
+
+// `scripack binfmt --check`: reports whether a packed file given to execve
+// starts scripack-run through entry `name`, and if not why and how to fix it;
+// 0 only when it does.
+int CheckBinfmt(const std::string& name);

@@ -34,19 +34,9 @@ bool ReadProgram(const std::string& path, std::string* text, std::string* error)
              " bytes, at most " + std::to_string(kMaxCodeLength);
     ok = false;
   }
-  text->clear();
-  char buffer[65536];
-  while (ok) {
-    ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      *error = CannotRead(path, std::strerror(errno));
-      ok = false;
-    } else if (got == 0) {
-      break;
-    } else {
-      text->append(buffer, static_cast<std::size_t>(got));
-    }
+  if (ok && !ReadAll(fd, text)) {
+    *error = CannotRead(path, std::strerror(errno));
+    ok = false;
   }
   close(fd);
   if (ok && text->empty()) {

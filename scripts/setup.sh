@@ -8,12 +8,15 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config
   libregina3-dev regina-rexx
+  dpkg-dev binfmt-support  # building and installing the Debian package
 )
 test_packages=(
   libgtest-dev libgmock-dev
   zsh mksh ksh busybox  # shells the packed-file tests start programs from
   libbenchmark-dev hyperfine time
   clang libclang-rt-dev  # the fuzzer
+  python3  # a caller of packed files by plain execve, in the tests
+  lintian mandoc bash-completion  # checks of the Debian package
 )
 case "${1:-}" in
   "") ;;

@@ -1,8 +1,11 @@
 // The real runtime on packed files: what a parent process sees of the
-// program's result, and the silent ends 1012 and 1017.
+// program's result, the silent ends 1012 and 1017, and the tokenised images
+// this interpreter would not run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/program_path.h"
+#include "tests/execution/image_variants.h"
 #include "tests/execution/regina_tokeniser.h"
 #include "tests/execution/result_cases.h"
 #include "tests/support/child_process.h"
@@ -77,6 +80,27 @@ TEST_F(ExitStatusTest, TokenisedImageRuns) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 42);
   }
+}
+
+TEST_F(ExitStatusTest, TokenisedImageThisInterpreterRefusesEndsWith1019AndRunsNothing) {
+  std::string image = TokeniseProgram(dir_, "say 'ran'; return 7\n");
+  std::string full_path = ResolveProgramPath(dir_.File("tool"), "/", nullptr);
+  for (const ImageVariant& variant : RejectedImages(image)) {
+    SCOPED_TRACE(variant.name);
+    ProcessResult run = RunPacked(variant.image, kCodeFormTokenized);
+    EXPECT_EQ(run.exit_code, 1019 & 0xFF);
+    EXPECT_EQ(run.err, "SCRIPACK(1019): Tokenised rexx code cannot run here (image: " +
+                           variant.held + "; " + InterpreterExpects() + ") (" + full_path +
+                           ")\a\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(ExitStatusTest, TokenisedImageThatReturnsNothingEndsWith1017Silently) {
+  ProcessResult run = RunPacked(TokeniseProgram(dir_, "say 'done'\n"), kCodeFormTokenized);
+  EXPECT_EQ(run.exit_code, 1017 & 0xFF);
+  EXPECT_EQ(run.out, "done\n");
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
+#include "tests/execution/image_variants.h"
 #include "tests/support/packed_image.h"
 
 namespace {
@@ -16,17 +17,30 @@ PackedImage Valid(const std::string& program, uint32_t key, uint32_t code_form) 
 
 std::string Bytes(const PackedImage& image) { return SerializePackedImage(image); }
 
+std::string IdentifiedImage() {
+  std::string image(kImageTotalSizeOffset + 32, '\0');
+  image.replace(kImageSignatureOffset, kImageSignatureSize,
+                reinterpret_cast<const char*>(kImageSignature), kImageSignatureSize);
+  return WithIdentification(image, InterpreterWordSize(), InterpreterByteOrder(),
+                            kInterpreterImageFormat);
+}
+
 }  // namespace
 
 std::vector<SeedFile> MakeSeedFiles() {
   std::vector<SeedFile> seeds;
   seeds.push_back({"scrambled-source-42", Bytes(Valid("  42", kKey, kCodeFormSource))});
   seeds.push_back({"plain-source-7", Bytes(Valid("+7", 0, kCodeFormSource))});
-  seeds.push_back({"scrambled-tokenised-9", Bytes(Valid("0009", kKey, kCodeFormTokenized))});
-  seeds.push_back({"plain-tokenised-3", Bytes(Valid("3", 0, 0))});
+  // A tokenised body must first identify itself as an image this interpreter
+  // runs; the stand-in then answers with the image, which is no number.
+  seeds.push_back(
+      {"scrambled-tokenised-1000", Bytes(Valid(IdentifiedImage(), kKey, kCodeFormTokenized))});
+  seeds.push_back({"plain-tokenised-1000", Bytes(Valid(IdentifiedImage(), 0, 0))});
+  seeds.push_back({"unidentified-tokenised-1019", Bytes(Valid("0009", kKey, kCodeFormTokenized))});
   seeds.push_back({"full-result-buffer-5",
                    Bytes(Valid(std::string(255, ' ') + "5", kKey, kCodeFormSource))});
-  seeds.push_back({"long-result-1000", Bytes(Valid(std::string(300, 'x'), kKey, 3))});
+  seeds.push_back(
+      {"long-result-1000", Bytes(Valid(std::string(300, 'x'), kKey, kCodeFormSource))});
   seeds.push_back({"program-text-1000",
                    Bytes(Valid("say 'hello'; return 0\n", kKey, kCodeFormSource))});
 

@@ -1,7 +1,7 @@
 // `scripack binfmt`: the registration names the runtime installed beside
-// scripack; registering needs a mounted binfmt_misc.
+// scripack. Registering, removing and checking entries are tested against a
+// real binfmt_misc in tests/e2e/binfmt_test.cc.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "tests/support/scripack_command.h"
 
@@ -14,19 +14,18 @@ TEST(BinfmtCommandTest, PrintsTheRegistrationForTheRuntimeBesideScripack) {
   EXPECT_EQ(run.out,
             ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b\\x65\\x78\\x65\\x63"
             "\\x20::" SCRIPACK_BUILD_DIR "/scripack-run:\n");
+  run = RunScripack({"binfmt", "--name", "mine"}, "/");
+  EXPECT_EQ(run.out.compare(0, 14, ":mine:M::\\x4d\\"), 0) << run.out;
 }
 
-TEST(BinfmtCommandTest, RegisterExplainsAnUnmountedBinfmtMisc) {
-  // Where binfmt_misc is mounted the test would change the machine: skipped.
-  if (access("/proc/sys/fs/binfmt_misc/register", F_OK) == 0) {
-    GTEST_SKIP() << "binfmt_misc is mounted";
-  }
-  ProcessResult run = RunScripack({"binfmt", "--register"}, "/");
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "scripack: binfmt_misc is not mounted: mount -t binfmt_misc binfmt_misc "
-            "/proc/sys/fs/binfmt_misc\n");
+// binfmt-support registers the package's entry from its format file, whose
+// magic must be the one scripack registers.
+TEST(BinfmtCommandTest, ThePackageFormatHasTheSameMagic) {
+  std::string line = RunScripack({"binfmt"}, "/").out;
+  std::size_t magic = line.find(":M::") + 4;
+  std::string expected = "magic " + line.substr(magic, line.find(':', magic) - magic) + "\n";
+  EXPECT_EQ(ReadFile(SCRIPACK_BINFMTS_FORMAT),
+            "package scripack\ninterpreter %BINDIR%/scripack-run\n" + expected);
 }
 
 }  // namespace

@@ -55,9 +55,14 @@ TEST(CommandLineTest, OtherCommands) {
   EXPECT_EQ(inspect.inspect_file, "file");
   CommandLine binfmt = Parse({"binfmt"});
   EXPECT_EQ(binfmt.action, Action::kBinfmt);
-  EXPECT_FALSE(binfmt.binfmt_register);
-  EXPECT_TRUE(Parse({"binfmt", "--register"}).binfmt_register);
-  EXPECT_TRUE(Parse({"binfmt", "--register", "--register"}).binfmt_register);
+  EXPECT_EQ(binfmt.binfmt.action, BinfmtAction::kPrint);
+  EXPECT_EQ(binfmt.binfmt.name, "scripack");
+  EXPECT_EQ(Parse({"binfmt", "--register"}).binfmt.action, BinfmtAction::kRegister);
+  EXPECT_EQ(Parse({"binfmt", "--unregister"}).binfmt.action, BinfmtAction::kUnregister);
+  CommandLine check = Parse({"binfmt", "--name=test-1.x", "--check"});
+  EXPECT_EQ(check.binfmt.action, BinfmtAction::kCheck);
+  EXPECT_EQ(check.binfmt.name, "test-1.x");
+  EXPECT_EQ(Parse({"binfmt", "--register", "--name", "mine"}).binfmt.name, "mine");
   EXPECT_EQ(Parse({"inspect", "--", "-f"}).inspect_file, "-f");
   EXPECT_EQ(Parse({"pack", "-"}).pack.program, "-");
 }
@@ -95,6 +100,19 @@ TEST(CommandLineTest, UsageErrors) {
       {{"binfmt", "--reg"}, "unknown argument '--reg' for binfmt"},
       {{"binfmt", "--"}, "unknown argument '--' for binfmt"},
       {{"binfmt", "now"}, "unknown argument 'now' for binfmt"},
+      {{"binfmt", "--register", "--check"},
+       "binfmt takes one of --register, --unregister and --check"},
+      {{"binfmt", "--name", "a", "--name", "b"}, "option --name given twice"},
+      {{"binfmt", "--name"}, "option --name needs a value"},
+      {{"binfmt", "--name", "status"},
+       "bad entry name 'status': use 1 to 64 letters, digits and . _ + -, not starting with "
+       "'.', other than 'register' and 'status'"},
+      {{"binfmt", "--name=a/b"},
+       "bad entry name 'a/b': use 1 to 64 letters, digits and . _ + -, not starting with '.', "
+       "other than 'register' and 'status'"},
+      {{"binfmt", "--check", "--check"},
+       "binfmt takes one of --register, --unregister and --check"},
+      {{"binfmt", "--na", "x"}, "unknown argument '--na' for binfmt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -2,14 +2,23 @@
 // runtime's own refusal of anything else.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "build_config.h"
 #include "container/byte_order.h"
+#include "container/packed_layout.h"
 #include "platform/program_path.h"
+#include "tests/execution/image_variants.h"
 #include "tests/support/packed_image.h"
 #include "tests/support/reference_models.h"
 #include "tests/support/scripack_command.h"
 
 namespace {
+
+void SetField(std::string& file, std::size_t field_offset, uint32_t value) {
+  StoreLe32(reinterpret_cast<uint8_t*>(&file[kPackedCodeOffset + field_offset]), value);
+}
 
 class InspectCommandTest : public ::testing::Test {
  protected:
@@ -62,14 +71,59 @@ TEST_F(InspectCommandTest, DescribesScrambledAndPlainFilesWithoutTheKey) {
   EXPECT_EQ(plain.out, Expected("source text", "plain", "0x0F3B (verifies)"));
 }
 
-TEST_F(InspectCommandTest, ReportsADamagedBody) {
+// A file the runtime refuses only when decoding it: the description, then the
+// runtime's line and status 1.
+TEST_F(InspectCommandTest, ADecodingRefusalFollowsTheDescription) {
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    const char* checksum;
+    const char* err;
+    const char* stored_and_expanded;
+  };
+  const Case cases[] = {
+      {"flipped body byte", [](std::string& file) { file[file.size() - 3] ^= 0x20; },
+       "0x0F3B (does not verify)", "SCRIPACK(1015): Runtime Corruption Detected\a\n",
+       "StoredLength: 18\nExpandedLength: 18\n"},
+      // The copy of 18 bytes fits into ExpandedLength + 100, so it decodes.
+      {"ExpandedLength 0", [](std::string& file) { SetField(file, kExpandedLengthOffset, 0); },
+       "0x0F3B (verifies)", "", "StoredLength: 18\nExpandedLength: 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pack({"--key", "5"});
+    std::string file = ReadFile(dir_.File("tool"));
+    c.damage(file);
+    WriteFile(dir_.File("tool"), file);
+    ProcessResult run = RunScripack({"inspect", "tool"}, dir_.path());
+    std::string expected = Expected("source text", "scrambled", c.checksum);
+    expected.replace(expected.find("StoredLength"),
+                     std::string("StoredLength: 18\nExpandedLength: 18\n").size(),
+                     c.stored_and_expanded);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.exit_code, *c.err == '\0' ? 0 : 1);
+  }
+}
+
+// A program longer than ExpandedLength + 100 does not fit the expansion
+// buffer: the runtime refuses it with 1016, and so does inspect.
+TEST_F(InspectCommandTest, AnExpansionThatDoesNotFitIsRefusedAsByTheRuntime) {
+  WriteFile(dir_.File("tool.rexx"), "return 7 /*" + std::string(686, '*') + "*/\n");  // 700 bytes
   Pack({"--key", "5"});
   std::string file = ReadFile(dir_.File("tool"));
-  file[file.size() - 3] ^= 0x20;
+  SetField(file, kExpandedLengthOffset, 0);
   WriteFile(dir_.File("tool"), file);
-  ProcessResult run = RunScripack({"inspect", "tool"}, dir_.path());
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, Expected("source text", "scrambled", "0x0F3B (does not verify)"));
+  ProcessResult inspect = RunScripack({"inspect", "tool"}, dir_.path());
+  Command runtime{{SCRIPACK_RUN_PATH, "tool"}};
+  runtime.working_directory = dir_.path();
+  ProcessResult run = RunProcess(runtime);
+  EXPECT_EQ(run.err, "SCRIPACK(1016): Decompress of rexx code failed (CompressRc=1)\a\n");
+  EXPECT_EQ(inspect.err, run.err);
+  EXPECT_EQ(inspect.exit_code, 1);
+  EXPECT_NE(inspect.out.find("StoredLength: 700\nExpandedLength: 0\n"), std::string::npos);
+  EXPECT_NE(inspect.out.find("Checksum: "), std::string::npos);
+  EXPECT_NE(inspect.out.find(" (not checked)\n"), std::string::npos) << inspect.out;
 }
 
 TEST_F(InspectCommandTest, NamesATokenisedImage) {
@@ -82,7 +136,66 @@ TEST_F(InspectCommandTest, NamesATokenisedImage) {
       << run.out;
 }
 
-TEST_F(InspectCommandTest, AFileTheRuntimeRefusesGetsTheRuntimesLineAndStatus) {
+// The lines between the checksum and the extraction request, where a
+// tokenised body's identification goes.
+std::string ImageLines(const std::string& out) {
+  std::size_t start = out.find('\n', out.find("Checksum: ")) + 1;
+  return out.substr(start, out.find("extraction request: ") - start);
+}
+
+TEST_F(InspectCommandTest, ShowsATokenisedImagesIdentificationAndWhetherItRunsHere) {
+  Pack({"--key", "5", "--tokenize"});
+  const std::string own = DecodePackedFile(dir_.File("tool")).body;
+  const std::string size = std::to_string(own.size());
+  std::vector<uint8_t> bytes(own.begin(), own.end());
+  const std::string version =
+      IdentifyImage(bytes.data(), static_cast<uint32_t>(bytes.size())).version;
+  const std::string identified = "image signature: Regina's Internal Format\n"
+                                 "image version: " + version + "\n";
+  std::string unknown_signature = own;
+  unknown_signature[0] = 'X';
+  struct Case {
+    const char* name;
+    std::string image;  // empty: the packed file as scripack wrote it
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"own image", "",
+       identified + "image word size: 64-bit\nimage byte order: little-endian\n"
+                    "image format: 10\nimage size: " + size + "\nimage runs here: yes\n"},
+      {"32-bit big-endian", WithIdentification(own, 4, ImageByteOrder::kBigEndian, 10),
+       identified + "image word size: 32-bit\nimage byte order: big-endian\n"
+                    "image format: 10\nimage size: " + size + "\nimage runs here: no (image: "
+                    "32-bit big-endian, format 10; " + InterpreterExpects() + ")\n"},
+      {"unknown architecture", WithIdentification(own, 2, ImageByteOrder::kLittleEndian, 10),
+       identified + "image word size: unknown\nimage byte order: unknown\nimage runs here: no "
+                    "(image: unknown word size and byte order; " + InterpreterExpects() + ")\n"},
+      {"unknown signature", unknown_signature,
+       "image signature: unknown\nimage runs here: no (image: unknown signature; " +
+           InterpreterExpects() + ")\n"},
+      {"too short", own.substr(0, 20),
+       "image runs here: no (image: 20 bytes, too short for an identification; " +
+           InterpreterExpects() + ")\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.image.empty()) {
+      WriteFile(dir_.File("tool"),
+                SerializePackedImage(MakePackedImage(c.image, 5, kCodeFormTokenized)));
+    }
+    ProcessResult inspect = RunScripack({"inspect", "tool"}, dir_.path());
+    Command runtime{{SCRIPACK_RUN_PATH, "tool"}};
+    runtime.working_directory = dir_.path();
+    ProcessResult run = RunProcess(runtime);
+    EXPECT_EQ(ImageLines(inspect.out), c.lines);
+    bool runs = c.image.empty();
+    EXPECT_EQ(run.exit_code, runs ? 0 : 1019 & 0xFF);
+    EXPECT_EQ(inspect.err, runs ? "" : run.err);
+    EXPECT_EQ(inspect.exit_code, runs ? 0 : 1);
+  }
+}
+
+TEST_F(InspectCommandTest, AFileTheRuntimeCannotLoadGetsTheRuntimesLineAndStatus1) {
   // An image whose LX header names no container.
   std::string no_container = SerializePackedImage(MakePackedImage("return 0", 0));
   StoreLe32(reinterpret_cast<uint8_t*>(&no_container[0x40 + 0x98]), 0);
@@ -105,14 +218,38 @@ TEST_F(InspectCommandTest, AFileTheRuntimeRefusesGetsTheRuntimesLineAndStatus) {
     Command runtime{{SCRIPACK_RUN_PATH, c.name}};
     runtime.working_directory = dir_.path();
     ProcessResult run = RunProcess(runtime);
-    EXPECT_EQ(inspect.exit_code, c.code & 0xFF);
+    EXPECT_EQ(inspect.exit_code, 1);
     EXPECT_EQ(inspect.out, "");
     EXPECT_EQ(inspect.err, run.err);
-    EXPECT_EQ(inspect.exit_code, run.exit_code);
+    EXPECT_EQ(run.exit_code, c.code & 0xFF);
     std::string path = real_dir_ + "/" + c.name;
     std::string expected = c.code == 1005 ? std::string(c.err) + path + "\""
                                           : std::string(c.err) + " (" + path + ")";
     EXPECT_EQ(inspect.err, "SCRIPACK(" + std::to_string(c.code) + "): " + expected + "\a\n");
+  }
+}
+
+// Every committed fuzzer input, damaged or not, through the runtime and
+// inspect: whatever the runtime refuses before running the program (every
+// numbered line but 1000's, which judges the program's result), inspect
+// refuses with the same line and status 1; everything else it describes.
+TEST(InspectAgreesWithTheRuntime, OnEveryCommittedFuzzerInput) {
+  namespace fs = std::filesystem;
+  for (const char* directory : {"corpus", "regressions"}) {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(SCRIPACK_FUZZ_DIR) / directory)) {
+      if (entry.path().filename().string()[0] == '.') continue;
+      SCOPED_TRACE(entry.path().string());
+      TempDir dir;
+      WriteFile(dir.File("packed"), ReadFile(entry.path().string()));
+      Command runtime{{SCRIPACK_RUN_PATH, "packed"}};
+      runtime.working_directory = dir.path();
+      ProcessResult run = RunProcess(runtime);
+      ProcessResult inspect = RunScripack({"inspect", "packed"}, dir.path());
+      bool refused = run.err.rfind("SCRIPACK(", 0) == 0 && run.err.rfind("SCRIPACK(1000)", 0) != 0;
+      EXPECT_EQ(inspect.exit_code, refused ? 1 : 0);
+      EXPECT_EQ(inspect.err, refused ? run.err : "");
+    }
   }
 }
 

@@ -118,6 +118,35 @@ TEST_F(PackCommandTest, SourceDateEpochMakesPacksReproducible) {
               static_cast<double>(time(nullptr)), 10.0);
 }
 
+TEST_F(PackCommandTest, TokenisingAProgramThatCallsSourcelineWarns) {
+  const std::string warning =
+      "scripack: warning: 'lines.rexx' calls sourceline(), which fails once tokenised: the image "
+      "keeps no source lines\n";
+  struct Case {
+    std::string program;
+    std::vector<std::string> options;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"say sourceline(1)\nreturn 0\n", {"--tokenize"}, warning},
+      {"n = SourceLine()\nreturn n\n", {"--tokenize"}, warning},
+      {"say sourceline(1)\nreturn 0\n", {}, ""},
+      {"say 'source line'\nreturn 0\n", {"--tokenize"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + ::testing::PrintToString(c.options));
+    WriteFile(dir_.File("lines.rexx"), c.program);
+    std::vector<std::string> arguments = {"pack", "--plain", "-o", "lines"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back("lines.rexx");
+    ProcessResult pack = Scripack(arguments);
+    EXPECT_EQ(pack.exit_code, 0);
+    EXPECT_EQ(pack.err, c.err);
+    EXPECT_EQ(DecodePackedFile(dir_.File("lines")).header.CodeForm,
+              c.options.empty() ? kCodeFormSource : kCodeFormTokenized);
+  }
+}
+
 TEST_F(PackCommandTest, OutputIsExecutableLessTheUmaskAndReplacesAnOldFile) {
   WriteFile(dir_.File("out"), "old", 0600);
   const std::pair<const char*, mode_t> cases[] = {{"022", 0755}, {"077", 0700}, {"002", 0755}};

@@ -156,14 +156,14 @@ TEST(TokenizeTest, RefusesAProgramThatDoesNotTokenise) {
 
 TEST(BinfmtTest, RegistrationMatchesTheStubLeadNotMzAlone) {
   std::string line, error;
-  ASSERT_TRUE(BinfmtRegistration("/usr/local/bin/scripack-run", &line, &error));
+  ASSERT_TRUE(BinfmtRegistration("scripack", "/usr/local/bin/scripack-run", &line, &error));
   EXPECT_EQ(line,
             ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b\\x65\\x78\\x65\\x63"
             "\\x20::/usr/local/bin/scripack-run:");
   EXPECT_EQ(DefaultStub().compare(0, 15, "MZ=${MZ-};exec "), 0);
   for (const char* bad : {"scripack-run", "/a:b", "/a\nb", ""}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(BinfmtRegistration(bad, &line, &error));
+    EXPECT_FALSE(BinfmtRegistration("scripack", bad, &line, &error));
     EXPECT_EQ(error, std::string("runtime '") + bad +
                          "' cannot be registered: it must be an absolute path without ':' or "
                          "newlines");

@@ -1,0 +1,33 @@
+#include "container/verdict.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "launcher/fatal_error.h"
+
+Verdict Refusal(int code, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list counting;
+  va_copy(counting, args);
+  int length = std::vsnprintf(nullptr, 0, format, counting);
+  va_end(counting);
+  std::vector<char> text(length < 0 ? 1 : static_cast<std::size_t>(length) + 1);
+  std::vsnprintf(text.data(), text.size(), format, args);
+  va_end(args);
+  return Verdict{code, text.data()};
+}
+
+Verdict CheckAllocation(const void* buffer, unsigned long size, const char* full_path) {
+  if (buffer != nullptr) return {};
+  return Refusal(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)", size, full_path);
+}
+
+void EndOnRefusal(const Verdict& verdict) {
+  if (!Passed(verdict)) FatalError(verdict.code, "%s", verdict.message.c_str());
+}
+
+std::string RefusalLine(const Verdict& verdict) {
+  return "SCRIPACK(" + std::to_string(verdict.code) + "): " + verdict.message + "\a\n";
+}
