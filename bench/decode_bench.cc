@@ -1,5 +1,6 @@
 // Decoding a 64 MiB scrambled body, step by step and whole, next to a plain
-// copy of the same bytes as the baseline.
+// copy of the same bytes as the baseline. The body is in a marked container,
+// as the producer writes it, so decoding also hashes it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -8,7 +9,10 @@
 #include <random>
 #include <vector>
 
+#include "container/code_hash.h"
 #include "container/rexx_code.h"
+#include "container/rexx_extension.h"
+#include "container/store_code.h"
 #include "platform/body_buffer.h"
 
 namespace {
@@ -36,7 +40,42 @@ const Container& ScrambledContainer() {
     c.header.CodeForm = kCodeFormSource;
     c.header.Checksum = RexxCodeChecksum(c.stored.data(), kBodySize);
     c.header.KeyField = KeyFieldFor(kScrambleKey);
+    RexxCodeExtension extension;
+    extension.marked = true;
+    extension.version = kExtensionVersion;
+    extension.hash = HashRexxCode(c.stored.data(), kBodySize);
+    EncodeRexxCodeExtension(extension, &c.header);
     ScrambleRexxCode(kScrambleKey, c.stored.data(), kBodySize);
+    return c;
+  }();
+  return container;
+}
+
+// The same body in an unmarked container: no hash to compute.
+const Container& UnmarkedContainer() {
+  static const Container container = [] {
+    Container c = ScrambledContainer();
+    EncodeRexxCodeExtension(RexxCodeExtension{}, &c.header);
+    return c;
+  }();
+  return container;
+}
+
+// A program-like body of the same size, compressed and scrambled as the
+// producer stores it.
+const Container& CompressedContainer() {
+  static const Container container = [] {
+    std::string program;
+    std::mt19937_64 random(42);
+    while (program.size() < kBodySize) {
+      program += "  call step " + std::to_string(random() % 5000) + ", 'value " +
+                 std::to_string(random() % 100) + "'\n";
+    }
+    program.resize(kBodySize);
+    Container c;
+    MarkedContainer marked = MakeMarkedContainer(program, kScrambleKey, kCodeFormSource, 0, true, {});
+    c.header = marked.header;
+    c.stored.assign(marked.stored_body.begin(), marked.stored_body.end());
     return c;
   }();
   return container;
@@ -44,10 +83,9 @@ const Container& ScrambledContainer() {
 
 // A heap buffer holding the stored body, allocated and filled as LoadRexxCode
 // leaves it.
-uint8_t* LoadedBody() {
-  const Container& c = ScrambledContainer();
-  auto* body = static_cast<uint8_t*>(AllocateBodyBuffer(kBodySize));
-  std::memcpy(body, c.stored.data(), kBodySize);
+uint8_t* LoadedBody(const Container& c) {
+  auto* body = static_cast<uint8_t*>(AllocateBodyBuffer(c.stored.size()));
+  std::memcpy(body, c.stored.data(), c.stored.size());
   return body;
 }
 
@@ -105,15 +143,22 @@ void BM_Checksum(benchmark::State& state) {
   SetBytes(state);
 }
 
-// The whole of DecodeRexxCode: descrambling in place, the expansion copy into
-// a buffer it allocates (releasing the loaded one) and the checksum. Loading
-// the body and releasing the result happen outside the timing.
-void BM_Decode(benchmark::State& state) {
+void BM_Hash(benchmark::State& state) {
   const Container& c = ScrambledContainer();
   for (auto _ : state) {
+    benchmark::DoNotOptimize(HashRexxCode(c.stored.data(), kBodySize));
+  }
+  SetBytes(state);
+}
+
+// The whole of DecodeRexxCode: descrambling in place, the expansion step into
+// a buffer it allocates (releasing the loaded one), the checksum and the hash.
+// Loading the body and releasing the result happen outside the timing.
+void Decode(benchmark::State& state, const Container& c) {
+  for (auto _ : state) {
     state.PauseTiming();
-    uint8_t* body = LoadedBody();
-    uint32_t length = kBodySize;
+    uint8_t* body = LoadedBody(c);
+    auto length = static_cast<uint32_t>(c.stored.size());
     state.ResumeTiming();
     benchmark::DoNotOptimize(DecodeRexxCode(c.header, &body, &length, "bench"));
     benchmark::ClobberMemory();
@@ -125,11 +170,23 @@ void BM_Decode(benchmark::State& state) {
   SetBytes(state);
 }
 
+// The expansion step is a copy.
+void BM_Decode(benchmark::State& state) { Decode(state, ScrambledContainer()); }
+
+// As before the container extension: the checksum alone.
+void BM_DecodeUnmarked(benchmark::State& state) { Decode(state, UnmarkedContainer()); }
+
+// The expansion step is zstd; the body expands to the same 64 MiB.
+void BM_DecodeCompressed(benchmark::State& state) { Decode(state, CompressedContainer()); }
+
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyFreshBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Descramble)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Checksum)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Hash)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeUnmarked)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeCompressed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

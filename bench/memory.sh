@@ -31,7 +31,8 @@ body_size=$((64 << 20))
 } >big.rexx
 body_size=$(stat -c %s big.rexx)
 
-"$build/scripack" pack --key 1234ABCD -o big big.rexx
+# Stored uncompressed, as the table in the README describes it.
+"$build/scripack" pack --key 1234ABCD --no-compress -o big big.rexx
 cp big damaged
 # The last byte of the file is the body's last byte.
 printf '\001' | dd of=damaged bs=1 seek=$(($(stat -c %s damaged) - 1)) conv=notrunc status=none

@@ -1,13 +1,32 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
 #include "container/rexx_code.h"
+#include "container/rexx_extension.h"
+#include "container/section_reader.h"
 #include "launcher/fatal_error.h"
 #include "platform/body_buffer.h"
 
 namespace {
+
+// Opens a regular file for reading. Opening never waits: a FIFO's open would
+// block until a writer came, so the open does not wait and the file's kind is
+// checked afterwards; FIFOs, directories and devices are refused.
+std::FILE* OpenRegularFile(const char* path) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  std::FILE* file = nullptr;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
+}
 
 // The header fields are signed 32-bit file positions: a value with the top bit
 // set is a negative position, which positioning refuses. Linux offsets are
@@ -72,6 +91,23 @@ Verdict CheckCodeHeader(const RexxCodeHeader& header, std::size_t delivered,
   return {};
 }
 
+// A marker this runtime cannot read is refused before anything is sized by
+// the header: its layout may give the fields other meanings.
+Verdict CheckExtension(const RexxCodeHeader& header, const char* full_path) {
+  RexxCodeExtension extension = DecodeRexxCodeExtension(header);
+  switch (CheckRexxCodeExtension(extension)) {
+    case ExtensionVerdict::kOk:
+      return {};
+    case ExtensionVerdict::kNewerVersion:
+      return Refusal(kErrExtensionVersion,
+                     "Rexx code needs a newer runtime (extension version %d) (%s)",
+                     extension.version, full_path);
+    case ExtensionVerdict::kUnknownFlags:
+      break;
+  }
+  return Refusal(kErrCorruption, "Runtime Corruption Detected");
+}
+
 Verdict CheckBodyRead(std::size_t delivered, uint32_t stored_length, uint32_t code_offset,
                       const char* full_path) {
   if (delivered == stored_length) return {};
@@ -101,10 +137,12 @@ Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
   place->code_length = LoadLe32(lx + kLxDebugInfoLength);
   verdict = SeekCodeHeader(file, place->code_offset, full_path);
   if (!Passed(verdict)) return verdict;
-  uint8_t header_bytes[kRexxCodeHeaderSize];
+  uint8_t header_bytes[kRexxCodeHeaderSize] = {};  // decoded even when cut short
   std::size_t delivered = std::fread(header_bytes, 1, sizeof header_bytes, file);
   *header = DecodeRexxCodeHeader(header_bytes);
   verdict = CheckCodeHeader(*header, delivered, full_path);
+  if (!Passed(verdict)) return verdict;
+  verdict = CheckExtension(*header, full_path);
   if (!Passed(verdict)) return verdict;
 
   uint32_t stored_length = header->StoredLength;
@@ -114,9 +152,11 @@ Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
 
 }  // namespace
 
-Verdict ReadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
-                     const char* full_path, ContainerPlace* place) {
-  std::FILE* file = std::fopen(full_path, "rb");
+Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                                std::vector<RexxSection>* sections, const char* full_path,
+                                ContainerPlace* place) {
+  sections->clear();
+  std::FILE* file = OpenRegularFile(full_path);
   if (file == nullptr) return Refusal(kErrOpen, "Can't open \"%s\"", full_path);
 
   uint8_t* buffer = nullptr;
@@ -126,10 +166,16 @@ Verdict ReadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_leng
     return verdict;
   }
   std::size_t delivered = std::fread(buffer, 1, header->StoredLength, file);
-  std::fclose(file);
   verdict = CheckBodyRead(delivered, header->StoredLength, place->code_offset, full_path);
+  // Only a marked container with a table is read behind its body.
+  if (Passed(verdict) && (DecodeRexxCodeExtension(*header).flags & kFlagSections) != 0) {
+    uint64_t body_end = uint64_t{place->code_offset} + kRexxCodeHeaderSize + header->StoredLength;
+    verdict = ReadSections(file, body_end, sections, full_path);
+  }
+  std::fclose(file);
   if (!Passed(verdict)) {
     std::free(buffer);
+    sections->clear();
     return verdict;
   }
   *body = buffer;
@@ -137,8 +183,20 @@ Verdict ReadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_leng
   return verdict;
 }
 
+Verdict ReadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                     const char* full_path, ContainerPlace* place) {
+  std::vector<RexxSection> sections;
+  return ReadRexxCodeAndSections(header, body, body_length, &sections, full_path, place);
+}
+
 void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
                   const char* full_path) {
   ContainerPlace place;
   EndOnRefusal(ReadRexxCode(header, body, body_length, full_path, &place));
+}
+
+void LoadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                             std::vector<RexxSection>* sections, const char* full_path) {
+  ContainerPlace place;
+  EndOnRefusal(ReadRexxCodeAndSections(header, body, body_length, sections, full_path, &place));
 }

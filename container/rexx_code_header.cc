@@ -10,9 +10,11 @@ uint32_t HeaderScrambleKey(const RexxCodeHeader& header) {
 
 uint32_t KeyFieldFor(uint32_t scramble_key) { return scramble_key ^ kKeyConstant; }
 
-uint16_t HeaderChecksum(const RexxCodeHeader& header) {
-  return static_cast<uint16_t>(header.Checksum & 0xFFFFu);
+uint16_t RecordedChecksum(uint32_t checksum_field) {
+  return static_cast<uint16_t>(checksum_field & 0xFFFFu);
 }
+
+uint16_t HeaderChecksum(const RexxCodeHeader& header) { return RecordedChecksum(header.Checksum); }
 
 RexxCodeHeader DecodeRexxCodeHeader(const uint8_t (&bytes)[kRexxCodeHeaderSize]) {
   RexxCodeHeader header;

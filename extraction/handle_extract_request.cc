@@ -1,46 +1,41 @@
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "extraction/extract_request.h"
 #include "launcher/fatal_error.h"
 #include "platform/os2.h"
+#include "platform/temporary_file.h"
 
 namespace {
 
-// Creates or empties the output file. A symbolic link of that name is never
-// followed: the request would otherwise write wherever the link points.
-std::FILE* OpenExtractFile() {
-  int fd = open(kExtractFileName, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    close(fd);
-    return nullptr;
-  }
-  // Unbuffered, so that the write's count is what reached the file: a
-  // buffered tail that failed only at close would otherwise pass for written.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  return file;
+// Anything but a regular file of that name (a symbolic link, which would write
+// wherever it points; a directory; a FIFO, whose open would wait for a reader)
+// is refused as if it could not be opened.
+bool NameIsFree(const char* name) {
+  struct stat info;
+  if (lstat(name, &info) != 0) return errno == ENOENT;
+  return S_ISREG(info.st_mode);
 }
 
+// The program goes into a new file beside the output, which replaces the
+// output only once every byte is written: a failed write leaves an earlier
+// BOOTSTRP.OUT as it was, and nothing is written through a hard link to it or
+// into a file another user made beforehand.
 void WriteExtractFile(const uint8_t* body, uint32_t body_length) {
   std::printf("BOOTSTRP: Key correct (generating \"%s\" in current directory)...\n",
               kExtractFileName);
-  std::FILE* file = OpenExtractFile();
-  if (file == nullptr) {
+  TemporaryFile file;
+  if (!NameIsFree(kExtractFileName) || !CreateTemporaryBeside(kExtractFileName, 0666, &file)) {
     std::printf("BOOTSTRP: Could not open \"%s\"...\n", kExtractFileName);
     return;
   }
-  // Past a file-size limit the write must come back short (and be reported),
-  // not kill the process before it can say so.
-  signal(SIGXFSZ, SIG_IGN);
-  std::size_t written = std::fwrite(body, 1, body_length, file);
-  std::fclose(file);
-  if (written == body_length) {
+  bool written = WriteTemporary(file, body, body_length);
+  if (!written) DiscardTemporary(&file);
+  if (written) written = CommitTemporary(&file, kExtractFileName);
+  if (written) {
     std::printf("BOOTSTRP: Data successfully written...\n");
   } else {
     std::printf("BOOTSTRP: Error writing data...\n");

@@ -26,6 +26,8 @@ enum ErrorCode : int {
   kErrNoResult = 1017,
   kErrExtractRequest = 1018,
   kErrImageCannotRun = 1019,
+  kErrExtensionVersion = 1020,
+  kErrSectionTable = 1021,
 };
 
 // Writes "SCRIPACK(code): ", the formatted message and a bell and newline to

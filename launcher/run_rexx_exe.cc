@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "container/rexx_code.h"
+#include "container/rexx_extension.h"
 #include "container/verdict.h"
 #include "execution/run_rexx_code.h"
 #include "extraction/extract_request.h"
@@ -24,8 +25,12 @@ int32_t RunRexxExe(int32_t exe_version) {
   RexxCodeHeader header{};
   uint8_t* body = nullptr;
   uint32_t body_length = 0;
-  LoadRexxCode(&header, &body, &body_length, full_path);
+  // Sections are verified before anything runs, though only later steps use
+  // them.
+  std::vector<RexxSection> sections;
+  LoadRexxCodeAndSections(&header, &body, &body_length, &sections, full_path);
   uint32_t scramble_key = DecodeRexxCode(header, &body, &body_length, full_path);
+  DecodeRexxSections(scramble_key, &sections, full_path);
   HandleExtractRequest(full_path, body, body_length, scramble_key);
   return RunRexxCode(header, body, body_length, full_path, argument_copy);
 }

@@ -4,7 +4,6 @@
 // blanks are the argument string.
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,30 +11,16 @@
 #include "platform/environment_area.h"
 #include "platform/os2.h"
 #include "platform/program_path.h"
+#include "platform/startup_arguments.h"
 
 extern char** environ;
 
 namespace {
 
 // The process's own argument vector, read without main's argv.
-bool ReadCommandLine(std::vector<std::string>* arguments) {
-  std::FILE* file = std::fopen("/proc/self/cmdline", "rb");
-  if (file == nullptr) return false;
-  std::string text;
-  char chunk[4096];
-  std::size_t count;
-  while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, count);
-  bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return false;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\0', start);
-    if (end == std::string::npos) end = text.size();
-    arguments->push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return true;
+std::vector<std::string> CommandLine() {
+  char* const* arguments = StartupArguments();
+  return std::vector<std::string>(arguments, arguments + StartupArgumentCount());
 }
 
 std::string WorkingDirectory() {
@@ -64,10 +49,14 @@ uint32_t DosGetInfoBlocks(ThreadInfoBlock** thread_info, ProcessInfoBlock** proc
   static std::string* area = nullptr;
 
   if (area == nullptr) {
-    std::vector<std::string> arguments;
-    if (!ReadCommandLine(&arguments) || arguments.size() < 2) return kErrorInvalidParameter;
+    std::vector<std::string> arguments = CommandLine();
+    if (arguments.size() < 2) return kErrorInvalidParameter;
     const std::string& program = arguments[1];
-    std::string full_path = ResolveProgramPath(program, WorkingDirectory(), std::getenv("PATH"));
+    std::string started = StartedProgram(program, std::getenv(kStubPathVariable));
+    // The stub's variable is the runtime's alone: the program gets the
+    // environment its caller had.
+    unsetenv(kStubPathVariable);
+    std::string full_path = ResolveProgramPath(started, WorkingDirectory(), std::getenv("PATH"));
     std::string argument_string =
         JoinArguments(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
     area = new std::string(

@@ -6,6 +6,11 @@
 
 namespace {
 
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 bool IsFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
@@ -68,4 +73,15 @@ std::string ResolveProgramPath(const std::string& program,
   std::string resolved;
   if (Resolve(candidate, &resolved)) return resolved;
   return candidate;
+}
+
+std::string StartedProgram(const std::string& program, const char* recorded) {
+  if (recorded == nullptr || program.empty() || program.find('/') != std::string::npos) {
+    return program;
+  }
+  std::string path = recorded;
+  std::size_t slash = path.rfind('/');
+  bool names_it = !path.empty() && path[0] == '/' && path.compare(slash + 1, std::string::npos,
+                                                                   program) == 0;
+  return names_it && IsRegularFile(path) ? path : program;
 }

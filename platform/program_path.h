@@ -16,3 +16,16 @@ std::vector<std::string> SearchPathEntries(const char* search_path);
 std::string ResolveProgramPath(const std::string& program,
                                const std::string& working_directory,
                                const char* search_path);
+
+// The variable in which a packed file's shell stub hands the runtime the
+// shell's `$_` as it stood when the stub began (see the producer's stub line).
+constexpr char kStubPathVariable[] = "_0";
+
+// The file a shell started when it handed the stub a bare name as $0. ksh93
+// does so for a script it found on PATH, and keeps the script's full path in
+// `$_`; left to ResolveProgramPath, the bare name would pick a file of that
+// name in the working directory instead. Returns `recorded` when it is an
+// absolute path to a regular file whose last component is `program`;
+// otherwise `program` unchanged (a path, or a bare name the shell did not find
+// on PATH: `sh FILE`, `scripack-run FILE`).
+std::string StartedProgram(const std::string& program, const char* recorded);

@@ -15,7 +15,9 @@ namespace {
 std::string PackedFileHead() {
   std::string stub, error;
   BuildStub("", &stub, &error);
-  return BuildPackedFile(stub, "exit 0", 0, kCodeFormSource, 0).substr(0, 256);
+  PackedContents contents;
+  contents.code = "exit 0";
+  return BuildPackedFile(stub, contents, 0, 0).substr(0, 256);
 }
 
 int Fails(const std::string& reason, const std::string& fix) {

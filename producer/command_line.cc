@@ -6,8 +6,8 @@
 #include "producer/producer.h"
 
 const char kUsage[] =
-    "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize] [--runtime PATH] "
-    "PROGRAM\n"
+    "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize] [--no-compress]\n"
+    "                     [--runtime PATH] PROGRAM\n"
     "       scripack inspect FILE\n"
     "       scripack binfmt [--register | --unregister | --check] [--name NAME]\n"
     "       scripack --help | --version\n"
@@ -18,6 +18,8 @@ const char kUsage[] =
     "                       random key is made and printed once on standard error\n"
     "  --plain              store the program unscrambled\n"
     "  --tokenize           store Regina's tokenised image instead of the source\n"
+    "  --no-compress        never compress the program (older runtimes cannot run a\n"
+    "                       compressed file)\n"
     "  --runtime PATH       start the runtime at this absolute path instead of finding\n"
     "                       scripack-run on PATH\n"
     "inspect   describes a packed file (never its key)\n"
@@ -88,6 +90,11 @@ bool SetTokenize(const std::string&, const std::string&, CommandLine* line, std:
   return line->pack.tokenize = true;
 }
 
+bool SetNoCompress(const std::string&, const std::string&, CommandLine* line, std::string*) {
+  line->pack.compress = false;
+  return true;
+}
+
 bool SetRuntime(const std::string& spelt, const std::string& value, CommandLine* line,
                 std::string* error) {
   return SetText(spelt, value, "a path", &line->pack.runtime, error);
@@ -130,6 +137,7 @@ const OptionRule kPackOptions[] = {
     {"key", 0, true, SetKey},
     {"plain", 0, false, SetPlain},
     {"tokenize", 0, false, SetTokenize},
+    {"no-compress", 0, false, SetNoCompress},
     {"runtime", 0, true, SetRuntime},
 };
 

@@ -2,18 +2,11 @@
 
 #include <cerrno>
 
+#include "platform/write_all.h"
 #include "producer/producer.h"
 
 bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote == 0) errno = EIO;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
+  return WriteAllBytes(fd, bytes.data(), bytes.size());
 }
 
 bool ReadAll(int fd, std::string* bytes) {

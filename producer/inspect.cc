@@ -5,7 +5,9 @@
 #include <ctime>
 #include <filesystem>
 
+#include "container/code_hash.h"
 #include "container/rexx_code.h"
+#include "container/rexx_extension.h"
 #include "container/verdict.h"
 #include "execution/image_identification.h"
 #include "extraction/extract_request.h"
@@ -24,11 +26,61 @@ std::string UtcDate(uint32_t stamp) {
   return text;
 }
 
-// The checksum line's verdict: decoding checks the checksum last, so a
-// refusal other than 1015 means it was never compared.
-const char* ChecksumState(const Verdict& decoding) {
-  if (Passed(decoding)) return "verifies";
-  return decoding.code == kErrCorruption ? "does not verify" : "not checked";
+const char* CodeFormName(uint32_t code_form) {
+  return code_form == kCodeFormSource ? "source text" : "tokenised image";
+}
+
+std::string HashText(const RexxCodeHash& hash) {
+  char text[33];
+  std::snprintf(text, sizeof text, "%016" PRIx64 "%016" PRIx64, hash.high, hash.low);
+  return text;
+}
+
+std::string FlagsText(uint8_t flags) {
+  std::string text;
+  if ((flags & kFlagCompressed) != 0) text += "compressed";
+  if ((flags & kFlagSections) != 0) text += text.empty() ? "sections" : ", sections";
+  return text.empty() ? "none" : text;
+}
+
+// A code's two checks, each on its own. A refusal other than 1015 means
+// neither was compared; after a 1015 the bytes are the decoded ones, so each
+// check can be made again to tell which failed.
+struct CheckStates {
+  const char* checksum;
+  const char* hash;
+};
+
+CheckStates CodeChecks(const Verdict& decoding, const uint8_t* bytes, uint32_t length,
+                       uint32_t checksum, const RexxCodeHash& hash) {
+  if (Passed(decoding)) return {"verifies", "verifies"};
+  if (decoding.code != kErrCorruption) return {"not checked", "not checked"};
+  bool checksum_ok = RexxCodeChecksum(bytes, length) == RecordedChecksum(checksum);
+  bool hash_ok = HashRexxCode(bytes, length) == hash;
+  return {checksum_ok ? "verifies" : "does not verify", hash_ok ? "verifies" : "does not verify"};
+}
+
+// The marker's lines, and one line per section.
+void PrintExtension(const RexxCodeExtension& extension, const CheckStates& body_checks,
+                    const std::vector<RexxSection>& sections,
+                    const std::vector<Verdict>& section_verdicts) {
+  std::printf("extension: version %u\n", static_cast<unsigned>(extension.version));
+  std::printf("flags: %s\n", FlagsText(extension.flags).c_str());
+  std::printf("Hash: XXH3-128 %s (%s)\n", HashText(extension.hash).c_str(), body_checks.hash);
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    const RexxSectionEntry& entry = sections[i].entry;
+    CheckStates checks = CodeChecks(section_verdicts[i], sections[i].bytes.get(),
+                                    sections[i].length, entry.checksum, entry.hash);
+    bool both = std::string(checks.checksum) == checks.hash;
+    std::string state = both ? checks.checksum
+                             : std::string("checksum ") + checks.checksum + ", hash " + checks.hash;
+    std::printf("section %zu: %s \"%s\", %s, %" PRIu32 " bytes stored, %" PRIu32
+                " expanded, %s (%s)\n",
+                i + 1, SectionKindName(entry.kind), entry.name.c_str(),
+                CodeFormName(entry.code_form), entry.stored_length, entry.expanded_length,
+                (entry.flags & kFlagCompressed) != 0 ? "compressed" : "not compressed",
+                state.c_str());
+  }
 }
 
 // A tokenised body's identification, as the runtime's check reads it, and
@@ -75,13 +127,26 @@ int InspectPackedFile(const std::string& file) {
   uint8_t* body = nullptr;
   uint32_t body_length = 0;
   ContainerPlace place;
-  Verdict loading = ReadRexxCode(&header, &body, &body_length, full_path.c_str(), &place);
+  std::vector<RexxSection> sections;
+  Verdict loading = ReadRexxCodeAndSections(&header, &body, &body_length, &sections,
+                                            full_path.c_str(), &place);
   if (!Passed(loading)) {
     std::fputs(RefusalLine(loading).c_str(), stderr);
     return kExitFailure;
   }
   uint32_t scramble_key = 0;  // only decoded, never shown
   Verdict decoding = VerifyRexxCode(header, &body, &body_length, full_path.c_str(), &scramble_key);
+  RexxCodeExtension extension = DecodeRexxCodeExtension(header);
+  CheckStates body_checks =
+      CodeChecks(decoding, body, body_length, header.Checksum, extension.hash);
+  bool body_decoded = Passed(decoding);
+  // Each section on its own, so that every one is shown; the runtime stops at
+  // the first refusal, which is the one reported.
+  std::vector<Verdict> section_verdicts;
+  for (RexxSection& section : sections) {
+    section_verdicts.push_back(VerifyRexxSection(scramble_key, &section, full_path.c_str()));
+    if (Passed(decoding)) decoding = section_verdicts.back();
+  }
   Verdict running = Passed(decoding)
                         ? CheckImageRunsHere(header, body, body_length, full_path.c_str())
                         : decoding;
@@ -94,14 +159,14 @@ int InspectPackedFile(const std::string& file) {
   std::printf("HeaderLength: %u\n", static_cast<unsigned>(header.HeaderLength));
   std::printf("StoredLength: %" PRIu32 "\n", header.StoredLength);
   std::printf("ExpandedLength: %" PRIu32 "\n", header.ExpandedLength);
-  std::printf("CodeForm: %s\n",
-              header.CodeForm == kCodeFormSource ? "source text" : "tokenised image");
+  std::printf("CodeForm: %s\n", CodeFormName(header.CodeForm));
   std::printf("Stamp: %s\n", UtcDate(header.Stamp).c_str());
   std::printf("body: %s\n", plain ? "plain" : "scrambled");
   std::printf("Checksum: 0x%04X (%s)\n", static_cast<unsigned>(HeaderChecksum(header)),
-              ChecksumState(decoding));
+              body_checks.checksum);
+  if (extension.marked) PrintExtension(extension, body_checks, sections, section_verdicts);
   // Only a decoded body shows what the image holds.
-  if (Passed(decoding) && header.CodeForm != kCodeFormSource) {
+  if (body_decoded && header.CodeForm != kCodeFormSource) {
     PrintImageIdentification(body, body_length);
   }
   std::free(body);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "producer/producer.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     case Action::kVersion:
-      std::printf("scripack %s\n", SCRIPACK_VERSION);
+      std::printf("scripack %s\n", kScripackVersion);
       return 0;
     case Action::kPack:
       return PackProgram(line.pack);

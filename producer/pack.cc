@@ -91,7 +91,11 @@ int PackProgram(const PackOptions& options) {
     return kExitFailure;
   }
 
-  if (!ReplaceFile(output, BuildPackedFile(stub, code, key, code_form, stamp), &error)) {
+  PackedContents contents;
+  contents.code = std::move(code);
+  contents.code_form = code_form;
+  contents.compress = options.compress;
+  if (!ReplaceFile(output, BuildPackedFile(stub, contents, key, stamp), &error)) {
     ReportError("%s", error.c_str());
     return kExitFailure;
   }

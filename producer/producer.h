@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "container/rexx_code.h"
+#include "container/store_code.h"
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
@@ -15,9 +16,12 @@ constexpr int kExitUsage = 2;
 // A packed file's first line, the shell stub, is kStubLead, the runtime's name
 // or absolute path, then kStubTail; its newline must come before e_lfanew.
 // kStubLead is also the binfmt_misc magic: `MZ` alone would capture other
-// systems' executables.
-constexpr char kStubLead[] = "MZ=${MZ-};exec ";
-constexpr char kStubTail[] = " \"$0\" \"$@\";exit 127\n";
+// systems' executables. `_0=$_` hands the runtime the shell's `$_`
+// (kStubPathVariable): ksh93 passes a script found on PATH by its bare name
+// as $0 and only `$_` says where it was found. A failed exec leaves its own
+// status (127: not found) to `exit`.
+constexpr char kStubLead[] = "MZ=${MZ-};_0=$_ exec ";
+constexpr char kStubTail[] = " \"$0\" \"$@\";exit\n";
 constexpr char kDefaultRuntime[] = "scripack-run";
 
 // Longest program a container can carry: the runtime sizes its expansion
@@ -32,6 +36,7 @@ struct PackOptions {
   uint32_t key = 0;
   bool plain = false;
   bool tokenize = false;
+  bool compress = true;
   std::string runtime;   // empty: kDefaultRuntime, found on PATH
 };
 
@@ -73,10 +78,22 @@ bool ParseScrambleKey(const std::string& text, uint32_t* key, std::string* error
 // absolute runtime path cannot be recorded in it.
 bool BuildStub(const std::string& runtime, std::string* stub, std::string* error);
 
-// The whole packed file: stub and MZ header, LX header, container header and
-// the body, scrambled with `scramble_key` unless it is 0.
-std::string BuildPackedFile(const std::string& stub, const std::string& code,
-                            uint32_t scramble_key, uint32_t code_form, uint32_t stamp);
+// What a packed file carries. A marked container (the default) holds the
+// body's hash, is compressed when that is smaller (unless `compress` is
+// false) and may carry sections; an unmarked one is the form every runtime
+// reads, with nothing behind the body.
+struct PackedContents {
+  std::string code;
+  uint32_t code_form = kCodeFormSource;
+  bool marked = true;
+  bool compress = true;
+  std::vector<SectionCode> sections;  // marked only
+};
+
+// The whole packed file: stub and MZ header, LX header, container header, the
+// body, scrambled with `scramble_key` unless it is 0, and any sections.
+std::string BuildPackedFile(const std::string& stub, const PackedContents& contents,
+                            uint32_t scramble_key, uint32_t stamp);
 
 // PROGRAM without a .rexx, .rex, .rx or .cmd ending (any case), or unchanged.
 std::string DefaultOutputName(const std::string& program);
@@ -116,12 +133,14 @@ bool WriteAll(int fd, const std::string& bytes);
 bool ReadAll(int fd, std::string* bytes);
 
 // Reads a whole program file, refusing one that is empty, not a regular file
-// or too large for a container.
+// (never waiting to open a FIFO), too large for a container or holding a zero
+// byte.
 bool ReadProgram(const std::string& path, std::string* text, std::string* error);
 
 // Writes `bytes` to a temporary file beside `path` and renames it into place,
-// mode 0755 less the umask; on failure nothing is left behind and an existing
-// `path` is untouched.
+// mode 0755 less the umask; on failure, and on SIGINT or SIGTERM, nothing is
+// left behind and an existing `path` is untouched. A file-size limit makes the
+// write fail instead of killing the process.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error);
 
 // `scripack pack`: returns the exit status.

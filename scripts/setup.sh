@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   build-essential cmake make pkg-config
   libregina3-dev regina-rexx
+  libzstd-dev libxxhash-dev  # compression and the strong hash of the container extension
   dpkg-dev binfmt-support  # building and installing the Debian package
 )
 test_packages=(

@@ -83,7 +83,7 @@ const BinfmtCase kCases[] = {
      ""},
     {"CheckPassesForThePackageEntry",
      "mount_binfmt\n" PACKAGE_KNOWN
-     "printf ':scripack:M::MZ=${MZ-};exec\\x20::%s:' \"$BUILD/scripack-run\" > $B/register",
+     "printf ':scripack:M::MZ=${MZ-};_0=$_\\x20exec\\x20::%s:' \"$BUILD/scripack-run\" > $B/register",
      "$SCRIPACK binfmt --check", 0,
      "packed files started by execve run @BUILD@/scripack-run (binfmt_misc entry 'scripack')\n",
      ""},
@@ -91,7 +91,7 @@ const BinfmtCase kCases[] = {
      "$SCRIPACK binfmt --register --name t && cat $B/t", 0,
      "registered /proc/sys/fs/binfmt_misc/t: packed files now start @BUILD@/scripack-run\n"
      "enabled\ninterpreter @BUILD@/scripack-run\nflags: \noffset 0\n"
-     "magic 4d5a3d247b4d5a2d7d3b6578656320\n",
+     "magic 4d5a3d247b4d5a2d7d3b5f303d245f206578656320\n",
      ""},
     {"RegisterRefusesAnExistingEntry", "mount_binfmt; $SCRIPACK binfmt --register --name t",
      "$SCRIPACK binfmt --register --name t", 1, "",
@@ -112,7 +112,7 @@ const BinfmtCase kCases[] = {
      "scripack: binfmt_misc entry 'dummy' does not start packed files; it was left alone\n"},
     {"UnregisterRefusesThePackageEntry",
      "mount_binfmt\n" PACKAGE_KNOWN
-     "printf ':scripack:M::MZ=${MZ-};exec\\x20::%s:' \"$BUILD/scripack-run\" > $B/register",
+     "printf ':scripack:M::MZ=${MZ-};_0=$_\\x20exec\\x20::%s:' \"$BUILD/scripack-run\" > $B/register",
      "$SCRIPACK binfmt --unregister; ls $B", 0, "register\nscripack\nstatus\n",
      "scripack: the binfmt_misc entry 'scripack' belongs to the scripack package and "
      "binfmt-support; disable it with: update-binfmts --disable scripack, or remove the "

@@ -31,6 +31,7 @@ std::string JoinedArguments() {
 enum class How {
   kDotSlash,         // SHELL -c './tool "$@"'
   kOnPath,           // SHELL -c 'tool "$@"', tool's directory on PATH
+  kOnPathBesideDecoy,  // the same from a directory holding another packed "tool"
   kSymlink,          // SHELL -c './tool-link "$@"' in another directory
   kShellFile,        // SHELL tool
   kShellFileOnPath,  // SHELL tool, from elsewhere, tool found on PATH
@@ -49,9 +50,14 @@ class InvocationTest : public ::testing::Test {
     tool_dir_ = dir_.File("a dir/with blanks");
     link_dir_ = dir_.File("link dir");
     elsewhere_ = dir_.File("elsewhere");
-    for (const std::string& d : {dir_.File("a dir"), tool_dir_, link_dir_, elsewhere_}) {
+    decoy_dir_ = dir_.File("decoy");
+    for (const std::string& d :
+         {dir_.File("a dir"), tool_dir_, link_dir_, elsewhere_, decoy_dir_}) {
       ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
     }
+    // A shell that hands the stub a bare name must not get this one run.
+    Pack("tool", "say 'the decoy ran'; return 99");
+    ASSERT_EQ(rename((tool_dir_ + "/tool").c_str(), (decoy_dir_ + "/tool").c_str()), 0);
     Pack("tool", kEchoProgram);
     ASSERT_EQ(symlink((tool_dir_ + "/tool").c_str(), (link_dir_ + "/tool-link").c_str()), 0);
   }
@@ -76,6 +82,11 @@ class InvocationTest : public ::testing::Test {
     switch (invocation.how) {
       case How::kDotSlash: script("./tool"); break;
       case How::kOnPath: script("tool"); cwd = elsewhere_; path = tool_dir_ + ":" + path; break;
+      case How::kOnPathBesideDecoy:
+        script("tool");
+        cwd = decoy_dir_;
+        path = tool_dir_ + ":" + path;
+        break;
       case How::kSymlink: script("./tool-link"); cwd = link_dir_; break;
       case How::kShellFile: argv.push_back("tool"); break;
       case How::kShellFileOnPath:
@@ -99,12 +110,12 @@ class InvocationTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string tool_dir_, link_dir_, elsewhere_;
+  std::string tool_dir_, link_dir_, elsewhere_, decoy_dir_;
 };
 
 std::string Describe(const Invocation& invocation) {
-  const char* hows[] = {"./FILE", "via PATH", "symlink", "SHELL FILE", "SHELL FILE on PATH",
-                        "direct", "direct on PATH"};
+  const char* hows[] = {"./FILE", "via PATH", "via PATH beside a decoy", "symlink", "SHELL FILE",
+                        "SHELL FILE on PATH", "direct", "direct on PATH"};
   return ::testing::PrintToString(invocation.prefix) + " " +
          hows[static_cast<int>(invocation.how)];
 }
@@ -113,7 +124,8 @@ TEST_F(InvocationTest, ArgumentsStatusAndStreamsPassThroughEveryWayOfStarting) {
   std::vector<Invocation> invocations;
   for (std::vector<std::string> shell :
        {std::vector<std::string>{"bash"}, {"dash"}, {"zsh"}, {"busybox", "sh"}, {"ksh93"}}) {
-    for (How how : {How::kDotSlash, How::kOnPath, How::kSymlink, How::kShellFile}) {
+    for (How how :
+         {How::kDotSlash, How::kOnPath, How::kOnPathBesideDecoy, How::kSymlink, How::kShellFile}) {
       invocations.push_back({shell, how});
     }
   }
@@ -190,15 +202,17 @@ TEST_F(InvocationTest, ExitStatusesAndRuntimeFailuresPassThrough) {
   EXPECT_EQ(run.err, "SCRIPACK(1015): Runtime Corruption Detected\a\n");
 }
 
+// The stub's own variables neither change nor add to the program's
+// environment: MZ keeps its value, and _0 (the runtime's) is gone.
 TEST_F(InvocationTest, AnExportedMzReachesTheProgramIntact) {
-  Pack("mz", "say '['value('MZ',,'ENVIRONMENT')']'; return 0");
+  Pack("mz", "say '['value('MZ',,'ENVIRONMENT')']['value('_0',,'ENVIRONMENT')']'; return 0");
   for (const char* shell : {"bash", "dash", "zsh", "ksh93"}) {
     for (const char* value : {"kept", ""}) {
       SCOPED_TRACE(std::string(shell) + " MZ=" + value);
       Command command{{shell, "-c", "./mz"}};
       command.working_directory = tool_dir_;
       command.extra_environment = {"PATH=" + PathWithBuildFirst(), std::string("MZ=") + value};
-      EXPECT_EQ(RunProcess(command).out, std::string("[") + value + "]\n");
+      EXPECT_EQ(RunProcess(command).out, std::string("[") + value + "][]\n");
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "tests/support/fake_platform.h"
 #include "tests/support/packed_image.h"
 #include "tests/support/reference_models.h"
+#include "tests/support/scripack_command.h"
 
 namespace {
 
@@ -231,6 +232,8 @@ TEST_F(HandleExtractRequestTest, OutputThatCannotBeOpenedIsReportedWithoutASecon
       {"link to nowhere",
        [](const TempDir& d) { symlink("target", d.File("work/BOOTSTRP.OUT").c_str()); }},
       {"directory", [](const TempDir& d) { mkdir(d.File("work/BOOTSTRP.OUT").c_str(), 0755); }},
+      // Opening it would wait for a reader forever.
+      {"FIFO", [](const TempDir& d) { mkfifo(d.File("work/BOOTSTRP.OUT").c_str(), 0644); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -265,15 +268,29 @@ TEST_F(HandleExtractRequestTest, OutputThatCannotBeOpenedIsReportedWithoutASecon
   }
 }
 
-TEST_F(HandleExtractRequestTest, ShortWriteIsReportedAndLeavesThePartWritten) {
+// What the extraction leaves in its directory: the names and, for each, its
+// bytes.
+std::vector<std::pair<std::string, std::string>> DirectoryContents(const std::string& directory) {
+  std::vector<std::pair<std::string, std::string>> contents;
+  for (const std::string& name : ListDirectory(directory)) {
+    contents.emplace_back(name, ReadFile(directory + "/" + name));
+  }
+  return contents;
+}
+
+TEST_F(HandleExtractRequestTest, AFailedWriteIsReportedAndLeavesTheEarlierOutputAsItWas) {
   struct Case {
     rlim_t limit;  // bytes the file may grow to
     std::size_t size;
+    bool earlier_output;
   };
-  // Below the stream's buffer size as well as far beyond it.
-  for (const Case& c : {Case{0, 5}, Case{10, 100}, Case{10000, 70000}}) {
+  // Below the stream's buffer size as well as far beyond it, with and without
+  // an earlier BOOTSTRP.OUT.
+  for (const Case& c : {Case{0, 5, true}, Case{10, 100, false}, Case{10000, 70000, true}}) {
     SCOPED_TRACE(::testing::Message() << c.size << " bytes, limit " << c.limit);
     unlink(Output().c_str());
+    if (c.earlier_output) WriteFile(Output(), "the earlier extraction\n");
+    auto before = DirectoryContents(dir_.path());
     std::string body(c.size, 'b');
     Outcome outcome = RunInDirectory(dir_.path(), {{kRequestName, "0"}}, [&] {
       rlimit limit{c.limit, RLIM_INFINITY};
@@ -284,8 +301,34 @@ TEST_F(HandleExtractRequestTest, ShortWriteIsReportedAndLeavesThePartWritten) {
     ExpectEndedWith1018(outcome);
     EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kWriteFailed);
     EXPECT_EQ(outcome.pauses, kOnePause);
-    EXPECT_EQ(ReadFile(Output()), body.substr(0, c.limit));
+    EXPECT_EQ(DirectoryContents(dir_.path()), before);
   }
+}
+
+// The output is a new file: whatever shared the old one's inode (a hard link,
+// another user's file with its owner and mode) keeps its content, and the new
+// file has the extracting user's umask mode.
+TEST_F(HandleExtractRequestTest, OutputIsANewFileNeverWrittenThroughTheOldOne) {
+  WriteFile(dir_.File("other"), "another file's content\n", 0666);
+  ASSERT_EQ(link(dir_.File("other").c_str(), Output().c_str()), 0);
+  ASSERT_EQ(chown(Output().c_str(), 65534, 65534), 0);  // made by "nobody" beforehand
+  chmod(Output().c_str(), 0666);
+
+  Outcome outcome = RunInDirectory(dir_.path(), {{kRequestName, "1A2B3C4D"}}, [] {
+    umask(077);
+    HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
+                         static_cast<uint32_t>(kBody.size()), 0x1A2B3C4D);
+  });
+  ExpectEndedWith1018(outcome);
+  EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kDataWritten);
+  EXPECT_EQ(ReadFile(Output()), kBody);
+  EXPECT_EQ(ReadFile(dir_.File("other")), "another file's content\n");
+  struct stat info;
+  ASSERT_EQ(stat(Output().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(info.st_uid, getuid());
+  EXPECT_EQ(info.st_nlink, 1u);
+  EXPECT_EQ(ListDirectory(dir_.path()), (std::vector<std::string>{"BOOTSTRP.OUT", "other"}));
 }
 
 // The whole run sequence, with the program information and pauses stood in.

@@ -7,6 +7,7 @@ extern "C" {
 void* __real_malloc(std::size_t size);
 void __real_free(void* block);
 std::FILE* __real_fopen(const char* path, const char* mode);
+std::FILE* __real_fdopen(int fd, const char* mode);
 int __real_fclose(std::FILE* stream);
 }
 
@@ -57,6 +58,12 @@ void __wrap_free(void* block) {
 
 std::FILE* __wrap_fopen(const char* path, const char* mode) {
   std::FILE* stream = __real_fopen(path, mode);
+  if (g_recording && stream != nullptr) g_streams.Add(stream);
+  return stream;
+}
+
+std::FILE* __wrap_fdopen(int fd, const char* mode) {
+  std::FILE* stream = __real_fdopen(fd, mode);
   if (g_recording && stream != nullptr) g_streams.Add(stream);
   return stream;
 }

@@ -48,7 +48,7 @@ TEST_P(FuzzRegressionTest, EndsWithItsCode) {
   }
   if (outcome.fatal) {
     EXPECT_GE(outcome.code, 1000);
-    EXPECT_LE(outcome.code, 1019);
+    EXPECT_LE(outcome.code, 1021);
   }
 }
 

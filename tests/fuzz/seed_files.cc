@@ -2,6 +2,7 @@
 
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
+#include "container/rexx_extension.h"
 #include "tests/execution/image_variants.h"
 #include "tests/support/packed_image.h"
 
@@ -23,6 +24,45 @@ std::string IdentifiedImage() {
                 reinterpret_cast<const char*>(kImageSignature), kImageSignatureSize);
   return WithIdentification(image, InterpreterWordSize(), InterpreterByteOrder(),
                             kInterpreterImageFormat);
+}
+
+// Marked containers: compressed or not, with a section table, and each kind
+// of damage the extension adds. Zeros in front keep the number and let the
+// body compress.
+void AddMarkedSeeds(std::vector<SeedFile>* seeds) {
+  const std::string zeros_42 = std::string(300, '0') + "42";
+  const std::vector<SectionCode> routine = {
+      {kSectionRoutine, kCodeFormSource, "helper", std::string(200, '0') + "9", {}}};
+  seeds->push_back({"marked-plain-compressed-42", Bytes(MakeMarkedImage(zeros_42, 0))});
+  seeds->push_back({"marked-scrambled-7", Bytes(MakeMarkedImage("7", kKey))});
+  PackedImage with_section = MakeMarkedImage(zeros_42, kKey, kCodeFormSource, true, routine);
+  seeds->push_back({"marked-section-42", Bytes(with_section)});
+  seeds->push_back({"marked-plain-section-42",
+                    Bytes(MakeMarkedImage(zeros_42, 0, kCodeFormSource, false, routine))});
+
+  PackedImage image = MakeMarkedImage(zeros_42, kKey);
+  image.header.Reserved[kExtensionVersionOffset] = 2;
+  seeds->push_back({"marked-newer-version-1020", Bytes(image)});
+
+  image = MakeMarkedImage("12345", 0);
+  image.header.Reserved[kExtensionHashOffset + 3] ^= 0x10;
+  seeds->push_back({"marked-hash-1015", Bytes(image)});
+
+  image = MakeMarkedImage(zeros_42, 0);
+  image.stored_body[0] ^= 0x01;
+  seeds->push_back({"marked-frame-magic-1016", Bytes(image)});
+
+  image = with_section;
+  image.trailer[kSectionTableHeaderSize + 1] ^= 0x01;
+  seeds->push_back({"marked-table-entry-1021", Bytes(image)});
+
+  image = with_section;
+  image.trailer.resize(image.trailer.size() - 2);
+  seeds->push_back({"marked-cut-section-1021", Bytes(image)});
+
+  image = MakeMarkedImage(zeros_42, 0, kCodeFormSource, false, routine);
+  image.trailer[image.trailer.size() - 1] ^= 0x01;
+  seeds->push_back({"marked-section-byte-1015", Bytes(image)});
 }
 
 }  // namespace
@@ -92,5 +132,6 @@ std::vector<SeedFile> MakeSeedFiles() {
   std::string truncated = Bytes(Valid("123456789", kKey, kCodeFormSource));
   truncated.resize(truncated.size() - 3);
   seeds.push_back({"truncated-body-1011", truncated});
+  AddMarkedSeeds(&seeds);
   return seeds;
 }

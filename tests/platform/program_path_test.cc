@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "platform/program_path.h"
 #include "tests/support/child_process.h"
 
@@ -43,6 +45,34 @@ TEST_F(ProgramPathTest, UnresolvableNameIsMadeAbsoluteAgainstTheWorkingDirectory
   EXPECT_EQ(Resolve("missing", "/nonexistent"), dir_.File("work") + "/missing");
   EXPECT_EQ(Resolve("sub/missing", nullptr), dir_.File("work") + "/sub/missing");
   EXPECT_EQ(Resolve("/abs/missing", nullptr), "/abs/missing");
+}
+
+// What a shell recorded in `$_` counts only when it is an absolute path to a
+// regular file of the bare name it handed over.
+TEST_F(ProgramPathTest, ABareNameIsTheFileTheShellRecordedForIt) {
+  mkdir(dir_.File("work/tool").c_str(), 0755);
+  struct Case {
+    std::string program;
+    std::optional<std::string> recorded;
+    std::string started;
+  };
+  const std::string tool = dir_.File("bin/tool");
+  const Case cases[] = {
+      {"tool", tool, tool},
+      {"tool", std::nullopt, "tool"},
+      {"./tool", tool, "./tool"},                       // a path is taken as given
+      {"tool", "/usr/bin/dash", "tool"},                // the shell itself
+      {"tool", "bin/tool", "tool"},                     // not absolute
+      {"tool", "", "tool"},
+      {"ool", tool, "ool"},                             // only a part of the last name
+      {"tool", dir_.File("work/tool"), "tool"},         // a directory
+      {"tool", dir_.File("missing/tool"), "tool"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + " / " + c.recorded.value_or("(none)"));
+    const char* recorded = c.recorded ? c.recorded->c_str() : nullptr;
+    EXPECT_EQ(StartedProgram(c.program, recorded), c.started);
+  }
 }
 
 }  // namespace

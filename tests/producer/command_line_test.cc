@@ -14,8 +14,8 @@ CommandLine Parse(const std::vector<std::string>& arguments) {
 }
 
 TEST(CommandLineTest, PackWithEveryOption) {
-  CommandLine line = Parse({"pack", "-o", "out", "--key", "0x1a2B", "--tokenize", "--runtime",
-                            "/opt/bin/scripack-run", "tool.rexx"});
+  CommandLine line = Parse({"pack", "-o", "out", "--key", "0x1a2B", "--tokenize", "--no-compress",
+                            "--runtime", "/opt/bin/scripack-run", "tool.rexx"});
   EXPECT_EQ(line.action, Action::kPack);
   EXPECT_EQ(line.pack.program, "tool.rexx");
   EXPECT_EQ(line.pack.output, "out");
@@ -23,6 +23,7 @@ TEST(CommandLineTest, PackWithEveryOption) {
   EXPECT_EQ(line.pack.key, 0x1A2Bu);
   EXPECT_FALSE(line.pack.plain);
   EXPECT_TRUE(line.pack.tokenize);
+  EXPECT_FALSE(line.pack.compress);
   EXPECT_EQ(line.pack.runtime, "/opt/bin/scripack-run");
 }
 
@@ -42,6 +43,7 @@ TEST(CommandLineTest, DefaultsAndDoubleDash) {
   EXPECT_FALSE(line.pack.key_given);
   EXPECT_FALSE(line.pack.plain);
   EXPECT_FALSE(line.pack.tokenize);
+  EXPECT_TRUE(line.pack.compress);
   EXPECT_EQ(line.pack.runtime, "");
   EXPECT_TRUE(Parse({"pack", "--plain", "p"}).pack.plain);
 }
@@ -81,6 +83,7 @@ TEST(CommandLineTest, UsageErrors) {
       {{"pack", "--plain", "--key", "1", "p"}, "--key and --plain cannot be used together"},
       {{"pack", "-o", "a", "-o", "b", "p"}, "option -o given twice"},
       {{"pack", "--tokenize", "--tokenize", "p"}, "option --tokenize given twice"},
+      {{"pack", "--no-compress", "--no-compress", "p"}, "option --no-compress given twice"},
       {{"pack", "p", "-o"}, "option -o needs a value"},
       {{"pack", "p", "--output="}, "option --output needs a file name"},
       {{"pack", "p", "--runtime="}, "option --runtime needs a path"},

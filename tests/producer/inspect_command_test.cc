@@ -1,12 +1,15 @@
 // `scripack inspect`: the description of a packed file, never its key, and the
 // runtime's own refusal of anything else.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "build_config.h"
 #include "container/byte_order.h"
+#include "container/code_hash.h"
 #include "container/packed_layout.h"
 #include "platform/program_path.h"
 #include "tests/execution/image_variants.h"
@@ -36,8 +39,16 @@ class InspectCommandTest : public ::testing::Test {
     ASSERT_EQ(RunProcess(command).exit_code, 0);
   }
 
+  // A packed file's description; the program is too short to be compressed.
   std::string Expected(const std::string& code_form, const std::string& body,
-                       const std::string& checksum) {
+                       const std::string& checksum, const std::string& hash = "verifies") {
+    const std::string program = "say 'hi'\nreturn 0\n";
+    RexxCodeHash program_hash =
+        HashRexxCode(reinterpret_cast<const uint8_t*>(program.data()), program.size());
+    char hash_text[33];
+    std::snprintf(hash_text, sizeof hash_text, "%016llx%016llx",
+                  static_cast<unsigned long long>(program_hash.high),
+                  static_cast<unsigned long long>(program_hash.low));
     return "file: " + real_dir_ + "/tool\n"
            "e_lfanew: 0x40\n"
            "container offset: 0xE0\n"
@@ -49,6 +60,9 @@ class InspectCommandTest : public ::testing::Test {
            "Stamp: 2023-11-14 22:13:20 UTC\n"
            "body: " + body + "\n"
            "Checksum: " + checksum + "\n"
+           "extension: version 1\n"
+           "flags: none\n"
+           "Hash: XXH3-128 " + hash_text + " (" + hash + ")\n"
            "extraction request: " + AsciiUpper(real_dir_) + "/TOOL\n";
   }
 
@@ -78,16 +92,17 @@ TEST_F(InspectCommandTest, ADecodingRefusalFollowsTheDescription) {
     const char* name;
     std::function<void(std::string&)> damage;
     const char* checksum;
+    const char* hash;
     const char* err;
     const char* stored_and_expanded;
   };
   const Case cases[] = {
       {"flipped body byte", [](std::string& file) { file[file.size() - 3] ^= 0x20; },
-       "0x0F3B (does not verify)", "SCRIPACK(1015): Runtime Corruption Detected\a\n",
-       "StoredLength: 18\nExpandedLength: 18\n"},
+       "0x0F3B (does not verify)", "does not verify",
+       "SCRIPACK(1015): Runtime Corruption Detected\a\n", "StoredLength: 18\nExpandedLength: 18\n"},
       // The copy of 18 bytes fits into ExpandedLength + 100, so it decodes.
       {"ExpandedLength 0", [](std::string& file) { SetField(file, kExpandedLengthOffset, 0); },
-       "0x0F3B (verifies)", "", "StoredLength: 18\nExpandedLength: 0\n"},
+       "0x0F3B (verifies)", "verifies", "", "StoredLength: 18\nExpandedLength: 0\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,7 +111,7 @@ TEST_F(InspectCommandTest, ADecodingRefusalFollowsTheDescription) {
     c.damage(file);
     WriteFile(dir_.File("tool"), file);
     ProcessResult run = RunScripack({"inspect", "tool"}, dir_.path());
-    std::string expected = Expected("source text", "scrambled", c.checksum);
+    std::string expected = Expected("source text", "scrambled", c.checksum, c.hash);
     expected.replace(expected.find("StoredLength"),
                      std::string("StoredLength: 18\nExpandedLength: 18\n").size(),
                      c.stored_and_expanded);
@@ -107,13 +122,13 @@ TEST_F(InspectCommandTest, ADecodingRefusalFollowsTheDescription) {
 }
 
 // A program longer than ExpandedLength + 100 does not fit the expansion
-// buffer: the runtime refuses it with 1016, and so does inspect.
+// buffer: the runtime refuses it with 1016, and so does inspect. (Only an
+// unmarked container copies an uncompressed body into that buffer.)
 TEST_F(InspectCommandTest, AnExpansionThatDoesNotFitIsRefusedAsByTheRuntime) {
-  WriteFile(dir_.File("tool.rexx"), "return 7 /*" + std::string(686, '*') + "*/\n");  // 700 bytes
-  Pack({"--key", "5"});
-  std::string file = ReadFile(dir_.File("tool"));
-  SetField(file, kExpandedLengthOffset, 0);
-  WriteFile(dir_.File("tool"), file);
+  const std::string program = "return 7 /*" + std::string(686, '*') + "*/\n";  // 700 bytes
+  PackedImage image = MakePackedImage(program, 5);
+  image.header.ExpandedLength = 0;
+  WriteFile(dir_.File("tool"), SerializePackedImage(image));
   ProcessResult inspect = RunScripack({"inspect", "tool"}, dir_.path());
   Command runtime{{SCRIPACK_RUN_PATH, "tool"}};
   runtime.working_directory = dir_.path();
@@ -124,6 +139,44 @@ TEST_F(InspectCommandTest, AnExpansionThatDoesNotFitIsRefusedAsByTheRuntime) {
   EXPECT_NE(inspect.out.find("StoredLength: 700\nExpandedLength: 0\n"), std::string::npos);
   EXPECT_NE(inspect.out.find("Checksum: "), std::string::npos);
   EXPECT_NE(inspect.out.find(" (not checked)\n"), std::string::npos) << inspect.out;
+}
+
+// A marked file's lines: the marker, both checks, and a line for each
+// section, judged each on its own; a damaged section is the runtime's refusal.
+TEST_F(InspectCommandTest, ShowsTheExtensionAndEachSection) {
+  const std::string routine = "return 9 /*" + std::string(300, '=') + "*/";
+  const std::vector<SectionCode> sections = {
+      {kSectionRoutine, kCodeFormSource, "checkargs", routine, {}},
+      {kSectionImage, kCodeFormTokenized, "", "image", {}},
+  };
+  PackedImage image = MakeMarkedImage("return 1", 0x99, kCodeFormSource, true, sections);
+  const std::string routine_line =
+      "section 1: routine \"checkargs\", source text, 31 bytes stored, 313 expanded, "
+      "compressed (";
+  const std::string image_line =
+      "section 2: tokenised image of the body \"\", tokenised image, 5 bytes stored, 5 expanded, "
+      "not compressed (";
+  WriteFile(dir_.File("tool"), SerializePackedImage(image));
+  ProcessResult run = RunScripack({"inspect", "tool"}, dir_.path());
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.out.find("Checksum: 0x0C1F (verifies)\nextension: version 1\n"
+                         "flags: sections\nHash: XXH3-128 "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find(routine_line + "verifies)\n" + image_line + "verifies)\nextraction"),
+            std::string::npos)
+      << run.out;
+
+  // The image section's last byte, scrambled: both of its checks fail.
+  image.trailer[image.trailer.size() - 1] ^= 0x01;
+  WriteFile(dir_.File("tool"), SerializePackedImage(image));
+  run = RunScripack({"inspect", "tool"}, dir_.path());
+  EXPECT_EQ(run.err, "SCRIPACK(1015): Runtime Corruption Detected\a\n");
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.out.find(routine_line + "verifies)\n" + image_line + "does not verify)\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST_F(InspectCommandTest, NamesATokenisedImage) {
@@ -139,7 +192,8 @@ TEST_F(InspectCommandTest, NamesATokenisedImage) {
 // The lines between the checksum and the extraction request, where a
 // tokenised body's identification goes.
 std::string ImageLines(const std::string& out) {
-  std::size_t start = out.find('\n', out.find("Checksum: ")) + 1;
+  // The image's lines follow the checksum's and the extension's.
+  std::size_t start = out.find("\nimage ") + 1;
   return out.substr(start, out.find("extraction request: ") - start);
 }
 
@@ -226,6 +280,29 @@ TEST_F(InspectCommandTest, AFileTheRuntimeCannotLoadGetsTheRuntimesLineAndStatus
     std::string expected = c.code == 1005 ? std::string(c.err) + path + "\""
                                           : std::string(c.err) + " (" + path + ")";
     EXPECT_EQ(inspect.err, "SCRIPACK(" + std::to_string(c.code) + "): " + expected + "\a\n");
+  }
+}
+
+// What is not a regular file is refused with 1005 by both, at once: the open
+// of a FIFO without a writer would otherwise wait forever.
+TEST_F(InspectCommandTest, NonRegularFilesAreRefusedWith1005WithoutWaiting) {
+  mkfifo(dir_.File("fifo").c_str(), 0644);
+  mkdir(dir_.File("dir").c_str(), 0755);
+  symlink("/dev/null", dir_.File("device").c_str());
+  for (const char* name : {"fifo", "dir", "device"}) {
+    SCOPED_TRACE(name);
+    std::string full_path = ResolveProgramPath(dir_.File(name), "/", nullptr);
+    std::string line = "SCRIPACK(1005): Can't open \"" + full_path + "\"\a\n";
+    Command runtime{{"timeout", "10", SCRIPACK_RUN_PATH, std::string("./") + name}};
+    runtime.working_directory = dir_.path();
+    ProcessResult run = RunProcess(runtime);
+    EXPECT_EQ(run.err, line);
+    EXPECT_EQ(run.exit_code, 1005 & 0xFF);
+    Command inspect = ScripackCommand({"inspect", std::string("./") + name}, dir_.path());
+    inspect.argv.insert(inspect.argv.begin(), {"timeout", "10"});
+    ProcessResult report = RunProcess(inspect);
+    EXPECT_EQ(report.err, line);
+    EXPECT_EQ(report.exit_code, 1);
   }
 }
 

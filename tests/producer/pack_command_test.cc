@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "container/rexx_extension.h"
 #include "extraction/extract_request.h"
 #include "platform/program_path.h"
 #include "producer/producer.h"
@@ -29,9 +30,12 @@ class PackCommandTest : public ::testing::Test {
     return RunProcess(command);
   }
 
+  // The image pack stores, made in a fresh process: one made in this process
+  // carries in its padding whatever Regina's earlier runs here left behind.
   std::string Tokenised(const std::string& source) {
-    std::string image;
-    EXPECT_TRUE(TokenizeProgram("tool.rexx", source, &image));
+    std::string image, warning, error;
+    EXPECT_TRUE(TokenizeReproducibly(SCRIPACK_PATH, "tool.rexx", source, &image, &warning, &error))
+        << error;
     return image;
   }
 
@@ -43,12 +47,15 @@ TEST_F(PackCommandTest, RoundTripOfEveryForm) {
     std::vector<std::string> options;
     uint32_t key;  // expected scramble key; 0 for plain
     bool tokenised;
+    bool compressed;  // the source is too short to gain, its image is not
   };
   const Case cases[] = {
-      {{"--key", "1A2B3C4D"}, 0x1A2B3C4D, false},
-      {{"--plain"}, 0, false},
-      {{"--key", "ef", "--tokenize"}, 0xEF, true},
-      {{"--tokenize", "--plain"}, 0, true},
+      {{"--key", "1A2B3C4D"}, 0x1A2B3C4D, false, false},
+      {{"--plain"}, 0, false, false},
+      {{"--key", "ef", "--tokenize"}, 0xEF, true, true},
+      {{"--tokenize", "--plain"}, 0, true, true},
+      {{"--tokenize", "--no-compress", "--key", "ef"}, 0xEF, true, false},
+      {{"--no-compress", "--tokenize", "--plain"}, 0, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.options));
@@ -64,6 +71,10 @@ TEST_F(PackCommandTest, RoundTripOfEveryForm) {
     EXPECT_EQ(decoded.scramble_key, c.key);
     EXPECT_EQ(decoded.header.CodeForm, c.tokenised ? 1u : 2u);
     EXPECT_EQ(decoded.body, c.tokenised ? Tokenised(kProgram) : std::string(kProgram));
+    RexxCodeExtension extension = DecodeRexxCodeExtension(decoded.header);
+    EXPECT_TRUE(extension.marked);
+    EXPECT_EQ(extension.flags, c.compressed ? kFlagCompressed : 0);
+    EXPECT_EQ(decoded.header.StoredLength < decoded.body.size(), c.compressed);
 
     ProcessResult run = RunProcess({{SCRIPACK_RUN_PATH, dir_.File("packed"), "you"}});
     EXPECT_EQ(run.out, "Hello, you\n");
@@ -170,6 +181,9 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
   WriteFile(dir_.File("tool"), kProgram);
   WriteFile(dir_.File("bad.rexx"), "say 'unclosed\n");
   mkdir(dir_.File("adir").c_str(), 0755);
+  mkfifo(dir_.File("fifo.rexx").c_str(), 0644);  // opening it for reading would wait for a writer
+  WriteFile(dir_.File("nul.rexx"), std::string("say 'a'\nsay 'b\0c'\n\0", 18));
+  WriteFile(dir_.File("nul1.rexx"), std::string("\0", 1));
   // A sparse file one byte too large for a container.
   WriteFile(dir_.File("big.rexx"), "");
   ASSERT_EQ(truncate(dir_.File("big.rexx").c_str(), 4294967196LL), 0);
@@ -187,6 +201,12 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
       {{"pack", "-o", "out", "empty.rexx"}, {}, 1,
        "scripack: 'empty.rexx' is empty: there is no program to pack\n"},
       {{"pack", "-o", "out", "adir"}, {}, 1, "scripack: cannot read 'adir': Is a directory\n"},
+      {{"pack", "-o", "out", "fifo.rexx"}, {}, 1,
+       "scripack: cannot read 'fifo.rexx': not a regular file\n"},
+      {{"pack", "-o", "out", "nul.rexx"}, {}, 1,
+       "scripack: 'nul.rexx' has a zero byte at line 2, column 7: a REXX program is text\n"},
+      {{"pack", "-o", "out", "--tokenize", "nul1.rexx"}, {}, 1,
+       "scripack: 'nul1.rexx' has a zero byte at line 1, column 1: a REXX program is text\n"},
       {{"pack", "-o", "out", "big.rexx"}, {}, 1,
        "scripack: 'big.rexx' is too large to pack: 4294967196 bytes, at most 4294967195\n"},
       {{"pack", "-o", "out", "--key", "12345678Z", "tool.rexx"}, {}, 2,
@@ -205,7 +225,7 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
       {{"pack", "-o", "out", "--runtime", "scripack-run", "tool.rexx"}, {}, 2,
        "scripack: runtime 'scripack-run' is not an absolute path\n"},
       {{"pack", "-o", "out", "--runtime", "/usr/local/bin/scripack-run", "tool.rexx"}, {}, 2,
-       "scripack: runtime '/usr/local/bin/scripack-run' is too long to be recorded: at most 25 "
+       "scripack: runtime '/usr/local/bin/scripack-run' is too long to be recorded: at most 23 "
        "bytes fit\n"},
       {{"pack", "-o", "out", "--tokenize", "bad.rexx"}, {}, 1,
        "Error 6 running \"bad.rexx\", line 1: Unmatched \"/*\" or quote\n"
@@ -234,6 +254,22 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
     EXPECT_EQ(ReadFile(dir_.File("out")), "precious");
     EXPECT_EQ(ReadFile(dir_.File("tool")), kProgram);
   }
+}
+
+// Past a file-size limit the write fails with a message, instead of the
+// signal ending the producer silently, and its temporary file is removed.
+TEST_F(PackCommandTest, AFileSizeLimitIsReportedAndLeavesNothingBehind) {
+  WriteFile(dir_.File("big.rexx"), "return 0 /*" + std::string(100000, '*') + "*/\n");
+  const std::vector<std::string> before = ListDirectory(dir_.path());
+  Command command =
+      ScripackCommand({"pack", "--plain", "--no-compress", "-o", "big", "big.rexx"}, dir_.path());
+  command.argv.insert(command.argv.begin(),
+                      {"/bin/sh", "-c", "ulimit -f 20 && exec \"$@\"", "sh"});
+  ProcessResult run = RunProcess(command);
+  EXPECT_TRUE(run.exited) << "signal " << run.signal;
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.err, "scripack: cannot write 'big': File too large\n");
+  EXPECT_EQ(ListDirectory(dir_.path()), before);
 }
 
 TEST_F(PackCommandTest, HelpVersionAndMissingCommand) {

@@ -7,7 +7,9 @@
 #include "build_config.h"
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
+#include "container/code_hash.h"
 #include "container/rexx_code.h"
+#include "container/rexx_extension.h"
 #include "producer/producer.h"
 #include "tests/support/child_process.h"
 
@@ -17,6 +19,16 @@ const uint8_t* At(const std::string& file, std::size_t offset) {
   return reinterpret_cast<const uint8_t*>(file.data()) + offset;
 }
 
+PackedContents Contents(const std::string& code, uint32_t code_form, bool marked = true,
+                        bool compress = true) {
+  PackedContents contents;
+  contents.code = code;
+  contents.code_form = code_form;
+  contents.marked = marked;
+  contents.compress = compress;
+  return contents;
+}
+
 std::string DefaultStub() {
   std::string stub, error;
   EXPECT_TRUE(BuildStub("", &stub, &error)) << error;
@@ -24,7 +36,7 @@ std::string DefaultStub() {
 }
 
 TEST(StubTest, DefaultStubFindsTheRuntimeOnPath) {
-  EXPECT_EQ(DefaultStub(), "MZ=${MZ-};exec scripack-run \"$0\" \"$@\";exit 127\n");
+  EXPECT_EQ(DefaultStub(), "MZ=${MZ-};_0=$_ exec scripack-run \"$0\" \"$@\";exit\n");
 }
 
 TEST(StubTest, RuntimePathIsRecordedOnlyWhenSafeAndShortEnough) {
@@ -32,12 +44,12 @@ TEST(StubTest, RuntimePathIsRecordedOnlyWhenSafeAndShortEnough) {
     std::string runtime;
     std::string error;  // empty: accepted
   };
-  const std::string longest = "/opt/sp-1.0/bin/sp_run+,x";  // 25 bytes
+  const std::string longest = "/opt/sp-1.0/bin/sp_run+";  // 23 bytes
   const Case cases[] = {
       {longest, ""},
       {"/usr/local/bin/scripack-run", "runtime '/usr/local/bin/scripack-run' is too long to be "
-                                      "recorded: at most 25 bytes fit"},
-      {longest + "y", "runtime '" + longest + "y' is too long to be recorded: at most 25 bytes fit"},
+                                      "recorded: at most 23 bytes fit"},
+      {longest + "y", "runtime '" + longest + "y' is too long to be recorded: at most 23 bytes fit"},
       {"bin/scripack-run", "runtime 'bin/scripack-run' is not an absolute path"},
       {"/a b", "runtime '/a b' cannot be recorded: only letters, digits and / . _ + , - may "
                "appear in it"},
@@ -56,16 +68,17 @@ TEST(StubTest, RuntimePathIsRecordedOnlyWhenSafeAndShortEnough) {
     EXPECT_EQ(BuildStub(c.runtime, &stub, &error), c.error.empty());
     EXPECT_EQ(error, c.error);
     if (c.error.empty()) {
-      EXPECT_EQ(stub, "MZ=${MZ-};exec " + c.runtime + " \"$0\" \"$@\";exit 127\n");
+      EXPECT_EQ(stub, "MZ=${MZ-};_0=$_ exec " + c.runtime + " \"$0\" \"$@\";exit\n");
       EXPECT_EQ(stub.size() - 1, 0x3Bu);  // the newline's offset
     }
   }
 }
 
-TEST(PackedFileTest, LayoutOfEveryHeader) {
+TEST(PackedFileTest, LayoutOfEveryHeaderUnmarked) {
   const std::string program = "say 'hi'; return 0";
   const uint32_t n = static_cast<uint32_t>(program.size());
-  std::string file = BuildPackedFile(DefaultStub(), program, 0x1234567, kCodeFormSource, 1700000000);
+  std::string file = BuildPackedFile(DefaultStub(), Contents(program, kCodeFormSource, false),
+                                     0x1234567, 1700000000);
 
   ASSERT_EQ(file.size(), 0xE0 + 52 + program.size());
   std::string stub = DefaultStub();
@@ -102,17 +115,44 @@ TEST(PackedFileTest, LayoutOfEveryHeader) {
   EXPECT_NE(body, program);
 }
 
-TEST(PackedFileTest, PlainBodyCarriesTheKeyConstant) {
-  std::string file = BuildPackedFile(DefaultStub(), "return 1", 0, kCodeFormTokenized, 0);
+// A program too short to gain from compression is stored as it is, behind a
+// marker with the hash of the program.
+TEST(PackedFileTest, MarkerHoldsVersionFlagsAndHash) {
+  const std::string program = "return 1";
+  std::string file = BuildPackedFile(DefaultStub(), Contents(program, kCodeFormTokenized), 0, 0);
+  const std::size_t reserved = 0xE0 + kReservedOffset;
   EXPECT_EQ(LoadLe32(At(file, 0xE0 + kKeyFieldOffset)), kKeyConstant);
   EXPECT_EQ(LoadLe32(At(file, 0xE0 + kCodeFormOffset)), 1u);
+  EXPECT_EQ(file.substr(reserved, 8), std::string("SPX\x1A\x01\x00\x00\x00", 8));
+  RexxCodeHash hash = HashRexxCode(reinterpret_cast<const uint8_t*>(program.data()), 8);
+  EXPECT_EQ(LoadLe64(At(file, reserved + 8)), hash.low);
+  EXPECT_EQ(LoadLe64(At(file, reserved + 16)), hash.high);
   EXPECT_EQ(file.substr(0xE0 + 52), "return 1");
+}
+
+TEST(PackedFileTest, CompressesWhenSmallerUnlessTurnedOff) {
+  const std::string program = std::string(5000, 'x') + "\nreturn 0";
+  const auto n = static_cast<uint32_t>(program.size());
+  std::string file = BuildPackedFile(DefaultStub(), Contents(program, kCodeFormSource), 0, 0);
+  const std::size_t code = 0xE0;
+  EXPECT_EQ(static_cast<uint8_t>(file[code + kReservedOffset + kExtensionFlagsOffset]),
+            kFlagCompressed);
+  EXPECT_EQ(LoadLe32(At(file, code + kExpandedLengthOffset)), n);
+  EXPECT_EQ(LoadLe32(At(file, code + kStoredLengthOffset)), file.size() - code - 52);
+  EXPECT_EQ(file.substr(code + 52), CompressCode(program));
+  EXPECT_EQ(LoadLe32(At(file, 0x40 + kLxDebugInfoLength)), file.size() - code);
+
+  file = BuildPackedFile(DefaultStub(), Contents(program, kCodeFormSource, true, false), 0, 0);
+  EXPECT_EQ(file[code + kReservedOffset + kExtensionFlagsOffset], 0);
+  EXPECT_EQ(LoadLe32(At(file, code + kStoredLengthOffset)), n);
+  EXPECT_EQ(file.substr(code + 52), program);
 }
 
 TEST(PackedFileTest, TheRuntimesLoaderReadsBackEveryForm) {
   TempDir dir;
   std::string image;
   ASSERT_TRUE(TokenizeProgram("t", "say 'x'; return 4", &image));
+  const std::string large = std::string(300000, 'y') + image;  // several decoding chunks
   struct Case {
     std::string code;
     uint32_t key;
@@ -124,19 +164,38 @@ TEST(PackedFileTest, TheRuntimesLoaderReadsBackEveryForm) {
       {image, 0xEFFFFFFF, kCodeFormTokenized},
       {image, 0, kCodeFormTokenized},
       {std::string(700, '\xFF') + std::string(1, '\0'), 1, kCodeFormSource},
+      {large, 0x2F00D, kCodeFormTokenized},
+      {large, 0, kCodeFormTokenized},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    std::string path = dir.File("packed");
-    WriteFile(path, BuildPackedFile(DefaultStub(), c.code, c.key, c.code_form, 0));
-    RexxCodeHeader header{};
-    uint8_t* body = nullptr;
-    uint32_t length = 0;
-    LoadRexxCode(&header, &body, &length, path.c_str());
-    EXPECT_EQ(DecodeRexxCode(header, &body, &length, path.c_str()), c.key);
-    EXPECT_EQ(header.CodeForm, c.code_form);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(body), length), c.code);
-    std::free(body);
+  for (bool marked : {false, true}) {
+    for (bool compress : {false, true}) {
+      for (const Case& c : cases) {
+        if (compress && !marked) continue;
+        SCOPED_TRACE(::testing::Message() << "marked " << marked << " compress " << compress
+                                          << " key " << c.key << " length " << c.code.size());
+        std::string path = dir.File("packed");
+        PackedContents contents = Contents(c.code, c.code_form, marked, compress);
+        if (marked) contents.sections = {{kSectionRoutine, kCodeFormSource, "helper", large, {}}};
+        WriteFile(path, BuildPackedFile(DefaultStub(), contents, c.key, 0));
+        RexxCodeHeader header{};
+        uint8_t* body = nullptr;
+        uint32_t length = 0;
+        std::vector<RexxSection> sections;
+        LoadRexxCodeAndSections(&header, &body, &length, &sections, path.c_str());
+        EXPECT_EQ(DecodeRexxCode(header, &body, &length, path.c_str()), c.key);
+        DecodeRexxSections(c.key, &sections, path.c_str());
+        EXPECT_EQ(header.CodeForm, c.code_form);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(body), length), c.code);
+        ASSERT_EQ(sections.size(), marked ? 1u : 0u);
+        if (marked) {
+          EXPECT_EQ(sections[0].entry.name, "helper");
+          EXPECT_EQ(std::string(reinterpret_cast<char*>(sections[0].bytes.get()),
+                                sections[0].length),
+                    large);
+        }
+        std::free(body);
+      }
+    }
   }
 }
 
@@ -158,9 +217,9 @@ TEST(BinfmtTest, RegistrationMatchesTheStubLeadNotMzAlone) {
   std::string line, error;
   ASSERT_TRUE(BinfmtRegistration("scripack", "/usr/local/bin/scripack-run", &line, &error));
   EXPECT_EQ(line,
-            ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b\\x65\\x78\\x65\\x63"
-            "\\x20::/usr/local/bin/scripack-run:");
-  EXPECT_EQ(DefaultStub().compare(0, 15, "MZ=${MZ-};exec "), 0);
+            ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b\\x5f\\x30\\x3d\\x24"
+            "\\x5f\\x20\\x65\\x78\\x65\\x63\\x20::/usr/local/bin/scripack-run:");
+  EXPECT_EQ(DefaultStub().compare(0, 21, "MZ=${MZ-};_0=$_ exec "), 0);
   for (const char* bad : {"scripack-run", "/a:b", "/a\nb", ""}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(BinfmtRegistration("scripack", bad, &line, &error));

@@ -29,6 +29,20 @@ PackedImage MakePackedImage(const std::string& program, uint32_t scramble_key,
   return image;
 }
 
+PackedImage MakeMarkedImage(const std::string& program, uint32_t scramble_key,
+                            uint32_t code_form, bool compress,
+                            const std::vector<SectionCode>& sections) {
+  MarkedContainer container =
+      MakeMarkedContainer(program, scramble_key, code_form, 0x5F000000, compress, sections);
+  PackedImage image;
+  image.header = container.header;
+  image.stored_body = container.stored_body;
+  image.trailer = container.behind_body;
+  image.code_length_field = static_cast<uint32_t>(kRexxCodeHeaderSize + image.stored_body.size() +
+                                                  image.trailer.size());
+  return image;
+}
+
 std::string SerializePackedImage(const PackedImage& image) {
   uint8_t mz[kMzHeaderSize];
   EncodeMzHeader(image.mz_signature, image.new_header_offset, mz);

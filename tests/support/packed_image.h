@@ -5,6 +5,7 @@
 #include <string>
 
 #include "container/packed_layout.h"
+#include "container/store_code.h"
 
 struct PackedImage {
   std::string mz_signature = "MZ";
@@ -21,6 +22,13 @@ struct PackedImage {
 // plain when it is 0, with every header field as a producer writes it.
 PackedImage MakePackedImage(const std::string& program, uint32_t scramble_key,
                             uint32_t code_form = kCodeFormSource);
+
+// The same program in a marked container, as the producer writes it:
+// compressed when smaller (unless `compress` is false), with `sections`
+// behind the body (in `trailer`) and the LX length covering them.
+PackedImage MakeMarkedImage(const std::string& program, uint32_t scramble_key,
+                            uint32_t code_form = kCodeFormSource, bool compress = true,
+                            const std::vector<SectionCode>& sections = {});
 
 // The file's bytes: the MZ header, the LX header at new_header_offset and the
 // container at code_offset, gaps zero-filled; a later part overwrites an

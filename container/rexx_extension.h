@@ -1,0 +1,171 @@
+// The container extension: a marker in the header's Reserved field that adds
+// a strong hash of the body, zstd compression in the expansion step, and a
+// table of further sections stored after the body. A container whose Reserved
+// field does not begin with the marker is read exactly as before, and nothing
+// behind its body is ever read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "container/rexx_code.h"
+#include "container/verdict.h"
+
+// The one extension version this runtime reads. A newer producer that changes
+// the layout raises it, so that this runtime refuses the file (1020) instead
+// of misreading it.
+constexpr uint8_t kExtensionVersion = 1;
+
+// Offsets within Reserved.
+constexpr std::size_t kExtensionMarkerOffset = 0;
+constexpr std::size_t kExtensionMarkerSize = 4;
+constexpr uint8_t kExtensionMarker[kExtensionMarkerSize] = {'S', 'P', 'X', 0x1A};
+constexpr std::size_t kExtensionVersionOffset = 4;
+constexpr std::size_t kExtensionFlagsOffset = 5;  // bytes 6 and 7 are zero
+constexpr std::size_t kExtensionHashOffset = 8;   // XXH3-128: low half, then high half
+static_assert(kExtensionHashOffset + 16 == kRexxCodeReservedSize);
+
+// Flags of the marker and of each section.
+constexpr uint8_t kFlagCompressed = 0x01;  // the stored bytes are a zstd frame
+constexpr uint8_t kFlagSections = 0x02;    // a section table follows the body (marker only)
+constexpr uint8_t kExtensionFlagsKnown = kFlagCompressed | kFlagSections;
+constexpr uint8_t kSectionFlagsKnown = kFlagCompressed;
+
+// A 128-bit XXH3 hash of a body as handed to the interpreter.
+struct RexxCodeHash {
+  uint64_t low = 0;
+  uint64_t high = 0;
+};
+
+inline bool operator==(const RexxCodeHash& a, const RexxCodeHash& b) {
+  return a.low == b.low && a.high == b.high;
+}
+inline bool operator!=(const RexxCodeHash& a, const RexxCodeHash& b) { return !(a == b); }
+
+// What the marker says.
+struct RexxCodeExtension {
+  bool marked = false;
+  uint8_t version = 0;
+  uint8_t flags = 0;
+  RexxCodeHash hash;
+};
+
+RexxCodeExtension DecodeRexxCodeExtension(const RexxCodeHeader& header);
+void EncodeRexxCodeExtension(const RexxCodeExtension& extension, RexxCodeHeader* header);
+
+// The verdicts on a marker, after Magic has been accepted.
+enum class ExtensionVerdict {
+  kOk,             // unmarked, or marked with a layout this runtime reads
+  kNewerVersion,   // 1020
+  kUnknownFlags,   // 1015: a version-1 marker never carries other flags
+};
+ExtensionVerdict CheckRexxCodeExtension(const RexxCodeExtension& extension);
+
+// The section table, directly behind the body of a marked container whose
+// flags include kFlagSections:
+//   table header (24 bytes): marker "SPXT", entry count, table length (header,
+//     entries and names), 4 zero bytes, XXH3-64 of the bytes after the header;
+//   entries (64 bytes each);
+//   names, each at an offset from the start of the table;
+// then the sections' stored bytes, one after the other in the table's order.
+constexpr std::size_t kSectionTableHeaderSize = 24;
+constexpr uint8_t kSectionTableMarker[4] = {'S', 'P', 'X', 'T'};
+constexpr std::size_t kTableMarkerOffset = 0;
+constexpr std::size_t kTableCountOffset = 4;
+constexpr std::size_t kTableLengthOffset = 8;
+constexpr std::size_t kTableHashOffset = 16;
+
+constexpr std::size_t kSectionEntrySize = 64;
+constexpr std::size_t kEntryKindOffset = 0;            // 16-bit
+constexpr std::size_t kEntryFlagsOffset = 2;           // 16-bit
+constexpr std::size_t kEntryCodeFormOffset = 4;
+constexpr std::size_t kEntryStoredLengthOffset = 8;
+constexpr std::size_t kEntryExpandedLengthOffset = 12;
+constexpr std::size_t kEntryChecksumOffset = 16;       // low 16 bits as in the header
+constexpr std::size_t kEntryNameOffsetOffset = 20;
+constexpr std::size_t kEntryNameLengthOffset = 24;     // 28 to 31 are zero
+constexpr std::size_t kEntryHashOffset = 32;
+constexpr std::size_t kEntryOriginHashOffset = 48;
+static_assert(kEntryOriginHashOffset + 16 == kSectionEntrySize);
+
+// Bounds that keep a damaged table from asking for much.
+constexpr uint32_t kMaxSections = 4096;
+constexpr uint32_t kMaxSectionNameLength = 255;
+
+// What a section holds.
+enum SectionKind : uint16_t {
+  kSectionImage = 1,    // the tokenised image of the main body (a source)
+  kSectionSource = 2,   // the source of the main body (an image)
+  kSectionRoutine = 3,  // a routine, called by its name
+};
+
+// One entry of the table. `origin_hash` is the hash of the body this section
+// was made from (an image's source), zero when none.
+struct RexxSectionEntry {
+  uint16_t kind = 0;
+  uint16_t flags = 0;
+  uint32_t code_form = 0;
+  uint32_t stored_length = 0;
+  uint32_t expanded_length = 0;
+  uint32_t checksum = 0;
+  std::string name;
+  RexxCodeHash hash;
+  RexxCodeHash origin_hash;
+};
+
+// The table is read in two steps, each checked against `available`, the
+// bytes the file holds behind the body, before anything is sized by it.
+// First its header (kSectionTableHeaderSize bytes): false when it is damaged
+// or states a table longer than the file.
+bool ParseSectionTableHeader(const uint8_t (&header)[kSectionTableHeaderSize], uint64_t available,
+                             uint32_t* table_length, uint32_t* count);
+// Then the whole table (`table_length` bytes, its header included): false when
+// its hash, an entry or a name is damaged, or the sections' stored bytes
+// would reach past `available`. On success `*data_length` is their sum.
+bool ParseSectionTable(const uint8_t* table, uint32_t table_length, uint32_t count,
+                       uint64_t available, std::vector<RexxSectionEntry>* entries,
+                       uint64_t* data_length);
+
+// The table's bytes for `entries` (names as given).
+std::string EncodeSectionTable(const std::vector<RexxSectionEntry>& entries);
+
+// The text a kind is shown by.
+const char* SectionKindName(uint16_t kind);
+
+// A section read from a file: its entry and its bytes, as stored until
+// DecodeRexxSections replaces them by the decoded, verified ones.
+struct RexxSection {
+  RexxSectionEntry entry;
+  std::unique_ptr<uint8_t[]> bytes;
+  uint32_t length = 0;
+};
+
+// As ReadRexxCode; for a marked container with a section table it also reads
+// the table and the sections' stored bytes from the same open file, every
+// offset and length checked against the file's size first. A marker of
+// another version is refused with 1020, a damaged table with 1021.
+// (ReadRexxCode reads and checks them too, and lets them go.)
+Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                                std::vector<RexxSection>* sections, const char* full_path,
+                                ContainerPlace* place);
+
+// The runtime's loading step: ReadRexxCodeAndSections, a refusal ending the
+// process.
+void LoadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+                             std::vector<RexxSection>* sections, const char* full_path);
+
+// Descrambles, expands and verifies a section as VerifyRexxCode does the
+// body, with the body's scramble key, refusing with the same codes. Its bytes
+// become the decoded ones once expanded, also when the checks then fail.
+Verdict VerifyRexxSection(uint32_t scramble_key, RexxSection* section, const char* full_path);
+
+// VerifyRexxSection on each section in turn, up to the first refusal.
+Verdict VerifyRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
+                           const char* full_path);
+
+// The runtime's step: VerifyRexxSections, a refusal ending the process.
+void DecodeRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
+                        const char* full_path);

@@ -1,0 +1,59 @@
+#include "container/section_reader.h"
+
+#include <sys/stat.h>
+
+#include <new>
+
+#include "launcher/fatal_error.h"
+
+namespace {
+
+Verdict DamagedTable(const char* full_path) {
+  return Refusal(kErrSectionTable, "Damaged section table in rexx code (%s)", full_path);
+}
+
+// The bytes the file holds behind the body.
+uint64_t BytesAfter(std::FILE* file, uint64_t body_end) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || info.st_size < 0) return 0;
+  auto size = static_cast<uint64_t>(info.st_size);
+  return size > body_end ? size - body_end : 0;
+}
+
+bool ReadExactly(std::FILE* file, uint8_t* into, std::size_t length) {
+  return std::fread(into, 1, length, file) == length;
+}
+
+}  // namespace
+
+Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* sections,
+                     const char* full_path) {
+  uint64_t available = BytesAfter(file, body_end);
+  uint8_t header[kSectionTableHeaderSize];
+  uint32_t table_length = 0, count = 0;
+  if (available < sizeof header || !ReadExactly(file, header, sizeof header) ||
+      !ParseSectionTableHeader(header, available, &table_length, &count)) {
+    return DamagedTable(full_path);
+  }
+  std::vector<uint8_t> table(header, header + sizeof header);
+  table.resize(table_length);
+  std::vector<RexxSectionEntry> entries;
+  uint64_t data_length = 0;
+  if (!ReadExactly(file, table.data() + sizeof header, table_length - sizeof header) ||
+      !ParseSectionTable(table.data(), table_length, count, available, &entries, &data_length)) {
+    return DamagedTable(full_path);
+  }
+
+  sections->resize(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    RexxSection& section = (*sections)[i];
+    section.entry = std::move(entries[i]);
+    section.length = section.entry.stored_length;
+    section.bytes.reset(new (std::nothrow) uint8_t[section.length]);
+    Verdict verdict = CheckAllocation(section.bytes.get(), section.length, full_path);
+    if (!Passed(verdict)) return verdict;
+    // The sizes fit the file, so a short read means it changed under us.
+    if (!ReadExactly(file, section.bytes.get(), section.length)) return DamagedTable(full_path);
+  }
+  return {};
+}

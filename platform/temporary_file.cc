@@ -1,0 +1,112 @@
+#include "platform/temporary_file.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/write_all.h"
+
+namespace {
+
+// The file the signal handler removes; only one temporary file is in the
+// making at a time.
+const char* volatile g_removal_path = nullptr;
+struct sigaction g_saved_int, g_saved_term, g_saved_xfsz;
+
+extern "C" void RemoveAndEnd(int signal_number) {
+  const char* path = g_removal_path;
+  if (path != nullptr) unlink(path);
+  // Ends the process the way the signal would have, once the handler returns.
+  ::signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void GuardRemoval(const char* path) {
+  struct sigaction remove {};
+  remove.sa_handler = RemoveAndEnd;
+  sigemptyset(&remove.sa_mask);
+  sigaddset(&remove.sa_mask, SIGINT);
+  sigaddset(&remove.sa_mask, SIGTERM);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  g_removal_path = path;
+  sigaction(SIGINT, &remove, &g_saved_int);
+  sigaction(SIGTERM, &remove, &g_saved_term);
+  sigaction(SIGXFSZ, &ignore, &g_saved_xfsz);
+}
+
+void ReleaseGuard() {
+  sigaction(SIGINT, &g_saved_int, nullptr);
+  sigaction(SIGTERM, &g_saved_term, nullptr);
+  sigaction(SIGXFSZ, &g_saved_xfsz, nullptr);
+  g_removal_path = nullptr;
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+bool CreateTemporaryBeside(const std::string& target, mode_t mode, TemporaryFile* file) {
+  std::size_t slash = target.rfind('/');
+  std::size_t base_at = slash == std::string::npos ? 0 : slash + 1;
+  // Hidden and beside the target, so that the rename stays on one file system.
+  file->path = target.substr(0, base_at) + "." + target.substr(base_at) + ".XXXXXX";
+  // Guarded before it exists, so that no signal can come between its making
+  // and its guard.
+  GuardRemoval(file->path.c_str());
+  file->fd = mkostemp(file->path.data(), O_CLOEXEC);
+  if (file->fd < 0) {
+    int saved_errno = errno;
+    ReleaseGuard();
+    errno = saved_errno;
+    return false;
+  }
+  if (fchmod(file->fd, mode & ~CurrentUmask()) != 0) {
+    DiscardTemporary(file);
+    return false;
+  }
+  return true;
+}
+
+bool WriteTemporary(const TemporaryFile& file, const void* bytes, std::size_t size) {
+  return WriteAllBytes(file.fd, bytes, size);
+}
+
+bool CommitTemporary(TemporaryFile* file, const std::string& target) {
+  bool ok = fsync(file->fd) == 0;
+  int saved_errno = errno;
+  if (close(file->fd) != 0 && ok) {
+    ok = false;
+    saved_errno = errno;
+  }
+  file->fd = -1;
+  if (ok && std::rename(file->path.c_str(), target.c_str()) != 0) {
+    ok = false;
+    saved_errno = errno;
+  }
+  if (ok) {
+    ReleaseGuard();
+    return true;
+  }
+  DiscardTemporary(file);
+  errno = saved_errno;
+  return false;
+}
+
+void DiscardTemporary(TemporaryFile* file) {
+  int saved_errno = errno;
+  if (file->fd >= 0) close(file->fd);
+  file->fd = -1;
+  unlink(file->path.c_str());
+  ReleaseGuard();
+  errno = saved_errno;
+}
