@@ -2,17 +2,15 @@
 #include <cstring>
 
 #include "execution/image_identification.h"
+#include "execution/instore_program.h"
+#include "execution/routine_exits.h"
 #include "execution/run_rexx_code.h"
 #include "launcher/fatal_error.h"
 #include "platform/rexx_binding.h"
 
-namespace {
-constexpr std::size_t kSourceElement = 0;
-constexpr std::size_t kImageElement = 1;
-}  // namespace
-
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,
-                    const char* full_path, char* argument_copy) {
+                    const char* full_path, char* argument_copy,
+                    const std::vector<BundledRoutine>& routines) {
   RXSTRING argument;
   MAKERXSTRING(argument, argument_copy, std::strlen(argument_copy));
 
@@ -21,19 +19,22 @@ int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t 
   MAKERXSTRING(result, result_buffer, kResultBufferSize);
 
   // Given an image it would not run, the interpreter runs nothing and gives
-  // no result: say so instead.
+  // no result: say so instead, before anything runs.
   EndOnRefusal(CheckImageRunsHere(header, body, body_length, full_path));
+  for (const BundledRoutine& routine : routines) {
+    RexxCodeHeader routine_header{};
+    routine_header.CodeForm = routine.code_form;
+    EndOnRefusal(CheckImageRunsHere(routine_header, routine.body, routine.length, full_path));
+  }
 
-  // The interpreter only reads the program; the API just isn't const-correct.
-  char* program = reinterpret_cast<char*>(const_cast<uint8_t*>(body));
   RXSTRING instore[2];
-  MAKERXSTRING(instore[kSourceElement], nullptr, 0);
-  MAKERXSTRING(instore[kImageElement], nullptr, 0);
-  std::size_t element = header.CodeForm == kCodeFormSource ? kSourceElement : kImageElement;
-  MAKERXSTRING(instore[element], program, body_length);
+  SetInstoreProgram(header.CodeForm, body, body_length, instore);
+
+  // A program without routines runs with no exits at all, as it always has.
+  PRXSYSEXIT exits = routines.empty() ? nullptr : InstallRoutineExits(routines);
 
   SHORT return_code = 0;
-  APIRET rc = InvokeRexxStart(1, &argument, full_path, instore, nullptr, RXCOMMAND, nullptr,
+  APIRET rc = InvokeRexxStart(1, &argument, full_path, instore, nullptr, RXCOMMAND, exits,
                               &return_code, &result);
   // The interpreter has reported the failure itself.
   if (rc != 0) std::exit(kErrRexxStart);

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "container/rexx_code.h"
+#include "execution/bundled_routine.h"
 
 constexpr uint32_t kResultBufferSize = 256;
 
@@ -12,9 +14,12 @@ constexpr uint32_t kResultBufferSize = 256;
 // the full path as its name; returns the integer it returned, or 1017 when it
 // returned nothing. Ends the process with 1019 when the body is a tokenised
 // image this interpreter would not run, with 1012 when the interpreter fails
-// and with 1000 when the result is no integer.
+// and with 1000 when the result is no integer. Calls to external routines find
+// `routines` first (see routine_exits.h); with none, the interpreter runs the
+// program with no exits, exactly as before routines could be bundled.
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,
-                    const char* full_path, char* argument_copy);
+                    const char* full_path, char* argument_copy,
+                    const std::vector<BundledRoutine>& routines = {});
 
 // The result text as the program returned it: at most `length` bytes, ending
 // at the first zero byte.

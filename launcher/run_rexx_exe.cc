@@ -31,6 +31,7 @@ int32_t RunRexxExe(int32_t exe_version) {
   LoadRexxCodeAndSections(&header, &body, &body_length, &sections, full_path);
   uint32_t scramble_key = DecodeRexxCode(header, &body, &body_length, full_path);
   DecodeRexxSections(scramble_key, &sections, full_path);
-  HandleExtractRequest(full_path, body, body_length, scramble_key);
-  return RunRexxCode(header, body, body_length, full_path, argument_copy);
+  std::vector<BundledRoutine> routines = BundledRoutines(sections);
+  HandleExtractRequest(full_path, body, body_length, scramble_key, routines);
+  return RunRexxCode(header, body, body_length, full_path, argument_copy, routines);
 }

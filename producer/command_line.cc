@@ -7,12 +7,14 @@
 
 const char kUsage[] =
     "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize] [--no-compress]\n"
-    "                     [--runtime PATH] PROGRAM\n"
+    "                     [--runtime PATH] PROGRAM [ROUTINE...]\n"
     "       scripack inspect FILE\n"
     "       scripack binfmt [--register | --unregister | --check] [--name NAME]\n"
     "       scripack --help | --version\n"
     "\n"
-    "pack      packs the REXX program PROGRAM into a file that runs by itself\n"
+    "pack      packs the REXX program PROGRAM into a file that runs by itself, with the\n"
+    "          external routines it calls from the files ROUTINE... (a call to `report`\n"
+    "          runs report.rexx; names are compared without case and extension)\n"
     "  -o, --output OUTPUT  the packed file (default: PROGRAM without .rexx, .rex, .rx or .cmd)\n"
     "  --key HEX            scramble with this key (non-zero, below F0000000); without it a\n"
     "                       random key is made and printed once on standard error\n"
@@ -57,8 +59,6 @@ struct CommandSyntax {
   const OptionRule* options;
   std::size_t option_count;
   std::size_t operands;  // most operands accepted; 0: neither operands nor `--`
-  // The message for one operand too many; null: the unknown-argument message.
-  std::string (*too_many)(const std::string& first, const std::string& extra);
 };
 
 bool SetText(const std::string& spelt, const std::string& value, const char* what,
@@ -128,10 +128,6 @@ bool SetName(const std::string&, const std::string& value, CommandLine* line,
   return CheckBinfmtName(value, error);
 }
 
-std::string SecondProgram(const std::string& first, const std::string& extra) {
-  return "more than one PROGRAM: '" + first + "' and '" + extra + "'";
-}
-
 const OptionRule kPackOptions[] = {
     {"output", 'o', true, SetOutput},
     {"key", 0, true, SetKey},
@@ -149,11 +145,12 @@ const OptionRule kBinfmtOptions[] = {
     {"name", 0, true, SetName},
 };
 
-const CommandSyntax kPackSyntax = {"pack", "option", kPackOptions, std::size(kPackOptions), 1,
-                                   SecondProgram};
-const CommandSyntax kInspectSyntax = {"inspect", "option", nullptr, 0, SIZE_MAX, nullptr};
+// pack's operands are the program and then its routines.
+const CommandSyntax kPackSyntax = {"pack", "option", kPackOptions, std::size(kPackOptions),
+                                   SIZE_MAX};
+const CommandSyntax kInspectSyntax = {"inspect", "option", nullptr, 0, SIZE_MAX};
 const CommandSyntax kBinfmtSyntax = {"binfmt", "argument", kBinfmtOptions,
-                                     std::size(kBinfmtOptions), 0, nullptr};
+                                     std::size(kBinfmtOptions), 0};
 
 // The tables in the form getopt_long takes them. Long options return 256 plus
 // their row; short options return their letter.
@@ -210,13 +207,9 @@ bool Unknown(const CommandSyntax& syntax, const std::string& argument, std::stri
 
 bool TakeOperand(const CommandSyntax& syntax, const std::string& operand,
                  std::vector<std::string>* operands, std::string* error) {
-  if (operands->size() < syntax.operands) {
-    operands->push_back(operand);
-    return true;
-  }
-  if (syntax.too_many == nullptr) return Unknown(syntax, operand, error);
-  *error = syntax.too_many(operands->front(), operand);
-  return false;
+  if (operands->size() == syntax.operands) return Unknown(syntax, operand, error);
+  operands->push_back(operand);
+  return true;
 }
 
 // Reads `arguments` (the command's name first) by `syntax`: applies each option
@@ -283,6 +276,7 @@ bool ParsePack(const std::vector<std::string>& arguments, CommandLine* line,
     return false;
   }
   line->pack.program = operands[0];
+  line->pack.routines.assign(operands.begin() + 1, operands.end());
   return true;
 }
 

@@ -41,25 +41,30 @@ bool PrepareCode(const PackOptions& options, std::string* code, uint32_t* code_f
     *code_form = kCodeFormSource;
     return true;
   }
-  std::string warning;
-  if (!TokenizeReproducibly(kSelf, options.program, source, code, &warning, &error)) {
+  if (!TokenizeForPacking(options.program, source, code)) return false;
+  *code_form = kCodeFormTokenized;
+  return true;
+}
+
+}  // namespace
+
+bool TokenizeForPacking(const std::string& file, const std::string& source, std::string* image) {
+  std::string warning, error;
+  if (!TokenizeReproducibly(kSelf, file, source, image, &warning, &error)) {
     ReportError("%s", error.c_str());
     return false;
   }
   if (!warning.empty()) ReportError("warning: %s", warning.c_str());
   if (MentionsSourceline(source)) {
     ReportError("warning: '%s' calls sourceline(), which fails once tokenised: the image keeps "
-                "no source lines", options.program.c_str());
+                "no source lines", file.c_str());
   }
-  if (code->size() > kMaxCodeLength) {
-    ReportError("'%s' is too large to pack once tokenised", options.program.c_str());
+  if (image->size() > kMaxCodeLength) {
+    ReportError("'%s' is too large to pack once tokenised", file.c_str());
     return false;
   }
-  *code_form = kCodeFormTokenized;
   return true;
 }
-
-}  // namespace
 
 int PackProgram(const PackOptions& options) {
   std::string stub, error;
@@ -74,9 +79,23 @@ int PackProgram(const PackOptions& options) {
     return kExitUsage;
   }
 
+  for (const std::string& routine : options.routines) {
+    if (output == routine || IsSameFile(routine, output)) {
+      ReportError("refusing to overwrite the routine '%s' with the packed file: name the output "
+                  "with -o", routine.c_str());
+      return kExitUsage;
+    }
+  }
+  if (!CheckRoutineNames(options.program, options.routines, &error)) {
+    ReportError("%s", error.c_str());
+    return kExitUsage;
+  }
+
   std::string code;
   uint32_t code_form = 0;
   if (!PrepareCode(options, &code, &code_form)) return kExitFailure;
+  std::vector<RoutineCode> routines;
+  if (!PrepareRoutines(options, &routines)) return kExitFailure;
 
   uint32_t stamp = 0;
   if (!PackStamp(std::getenv("SOURCE_DATE_EPOCH"), &stamp, &error)) {
@@ -95,6 +114,10 @@ int PackProgram(const PackOptions& options) {
   contents.code = std::move(code);
   contents.code_form = code_form;
   contents.compress = options.compress;
+  for (RoutineCode& routine : routines) {
+    contents.sections.push_back(
+        {kSectionRoutine, routine.code_form, routine.name, std::move(routine.code), {}});
+  }
   if (!ReplaceFile(output, BuildPackedFile(stub, contents, key, stamp), &error)) {
     ReportError("%s", error.c_str());
     return kExitFailure;

@@ -31,6 +31,7 @@ constexpr uint32_t kMaxCodeLength = UINT32_MAX - kExpansionSlack;
 
 struct PackOptions {
   std::string program;
+  std::vector<std::string> routines;  // files of the external routines it calls
   std::string output;    // empty: the program's name without its REXX ending
   bool key_given = false;
   uint32_t key = 0;
@@ -142,6 +143,31 @@ bool ReadProgram(const std::string& path, std::string* text, std::string* error)
 // left behind and an existing `path` is untouched. A file-size limit makes the
 // write fail instead of killing the process.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error);
+
+// The image `--tokenize` stores for `file`, with its warnings (an image that
+// may differ from run to run, a program that calls sourceline); reports its own
+// errors.
+bool TokenizeForPacking(const std::string& file, const std::string& source, std::string* image);
+
+// A routine to bundle: the name calls use, and its code in the main
+// program's form.
+struct RoutineCode {
+  std::string file;
+  std::string name;
+  uint32_t code_form = 0;
+  std::string code;
+};
+
+// Refuses, with a one-line `error`, two routine files of the same name or one
+// named like the main program (names compared as calls find them: without
+// case, directory and extension).
+bool CheckRoutineNames(const std::string& program, const std::vector<std::string>& routines,
+                       std::string* error);
+
+// Reads each routine (names already checked) and stores it in the main program's form: its source,
+// checked to parse (the interpreter cannot report a routine in memory that does
+// not), or its tokenised image. Reports its own errors.
+bool PrepareRoutines(const PackOptions& options, std::vector<RoutineCode>* routines);
 
 // `scripack pack`: returns the exit status.
 int PackProgram(const PackOptions& options);

@@ -397,3 +397,49 @@ TEST_F(ExtractionRunTest, DamagedBodyWithARequestEndsWith1015BeforeAnyMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HandleExtractRequestTest, AnAcceptedKeyWritesEachRoutineBesideTheProgram) {
+  const std::string first = "return arg(1) * 2\n";
+  const std::string second = "say 'second'\n";
+  auto routine = [](const char* name, const std::string& code) {
+    return BundledRoutine{name, kCodeFormSource, reinterpret_cast<const uint8_t*>(code.data()),
+                          static_cast<uint32_t>(code.size())};
+  };
+  std::vector<BundledRoutine> routines = {routine("twice", first), routine("Second", second),
+                                          routine("../escape", first)};
+  WriteFile(dir_.File("BOOTSTRP.OUT.twice"), "old");
+  Outcome outcome = RunInDirectory(dir_.path(), {{kRequestName, "1234"}}, [&] {
+    HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
+                         static_cast<uint32_t>(kBody.size()), 0x1234, routines);
+  });
+  ExpectEndedWith1018(outcome);
+  EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kDataWritten +
+                                 "BOOTSTRP: Routine written to \"BOOTSTRP.OUT.twice\"...\n"
+                                 "BOOTSTRP: Routine written to \"BOOTSTRP.OUT.Second\"...\n"
+                                 "BOOTSTRP: Routine name cannot name a file, skipped...\n");
+  EXPECT_EQ(ReadFile(Output()), kBody);
+  EXPECT_EQ(ReadFile(dir_.File("BOOTSTRP.OUT.twice")), first);
+  EXPECT_EQ(ReadFile(dir_.File("BOOTSTRP.OUT.Second")), second);
+
+  // A wrong key writes none of them.
+  TempDir other;
+  Outcome refused = RunInDirectory(other.path(), {{kRequestName, "1235"}}, [&] {
+    HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
+                         static_cast<uint32_t>(kBody.size()), 0x1234, routines);
+  });
+  ExpectEndedWith1018(refused);
+  EXPECT_FALSE(Exists(other.File("BOOTSTRP.OUT")));
+  EXPECT_FALSE(Exists(other.File("BOOTSTRP.OUT.twice")));
+}
+
+TEST(RoutineExtractFileNameTest, RefusesNamesThatLeaveTheDirectory) {
+  EXPECT_EQ(RoutineExtractFileName("report"), "BOOTSTRP.OUT.report");
+  EXPECT_EQ(RoutineExtractFileName(".."), "BOOTSTRP.OUT...");
+  EXPECT_EQ(RoutineExtractFileName("a/b"), "");
+  EXPECT_EQ(RoutineExtractFileName(std::string("a\0b", 3)), "");
+  EXPECT_EQ(RoutineExtractFileName(""), "");
+}
+
+}  // namespace

@@ -48,6 +48,13 @@ TEST(CommandLineTest, DefaultsAndDoubleDash) {
   EXPECT_TRUE(Parse({"pack", "--plain", "p"}).pack.plain);
 }
 
+TEST(CommandLineTest, OperandsAfterTheProgramAreRoutines) {
+  CommandLine line = Parse({"pack", "main.rexx", "lib/a.rexx", "-o", "x", "b.cmd"});
+  EXPECT_EQ(line.pack.program, "main.rexx");
+  EXPECT_EQ(line.pack.routines, (std::vector<std::string>{"lib/a.rexx", "b.cmd"}));
+  EXPECT_TRUE(Parse({"pack", "main.rexx"}).pack.routines.empty());
+}
+
 TEST(CommandLineTest, OtherCommands) {
   EXPECT_EQ(Parse({"--help"}).action, Action::kHelp);
   EXPECT_EQ(Parse({"pack", "-h"}).action, Action::kHelp);
@@ -79,7 +86,6 @@ TEST(CommandLineTest, UsageErrors) {
       {{"unpack", "x"}, "unknown command 'unpack'"},
       {{"--version", "x"}, "--version takes no arguments"},
       {{"pack"}, "pack needs a PROGRAM"},
-      {{"pack", "a", "b"}, "more than one PROGRAM: 'a' and 'b'"},
       {{"pack", "--plain", "--key", "1", "p"}, "--key and --plain cannot be used together"},
       {{"pack", "-o", "a", "-o", "b", "p"}, "option -o given twice"},
       {{"pack", "--tokenize", "--tokenize", "p"}, "option --tokenize given twice"},
@@ -97,7 +103,7 @@ TEST(CommandLineTest, UsageErrors) {
       {{"binfmt", "--now"}, "unknown argument '--now' for binfmt"},
       {{"pack", "--out", "o", "p"}, "unknown option '--out' for pack"},
       {{"pack", "--plain=yes", "p"}, "unknown option '--plain=yes' for pack"},
-      {{"pack", "a", "b", "-o"}, "more than one PROGRAM: 'a' and 'b'"},
+      {{"pack", "a", "b", "-o"}, "option -o needs a value"},
       {{"pack", "p", "--runtime"}, "option --runtime needs a value"},
       {{"pack", "--output", "a", "-ob", "p"}, "option -o given twice"},
       {{"binfmt", "--reg"}, "unknown argument '--reg' for binfmt"},

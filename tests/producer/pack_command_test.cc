@@ -180,6 +180,9 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
   WriteFile(dir_.File("empty.rexx"), "");
   WriteFile(dir_.File("tool"), kProgram);
   WriteFile(dir_.File("bad.rexx"), "say 'unclosed\n");
+  WriteFile(dir_.File("Report.rexx"), "return 1\n");
+  WriteFile(dir_.File("report.cmd"), "return 2\n");
+  WriteFile(dir_.File("TOOL.cmd"), "return 3\n");
   mkdir(dir_.File("adir").c_str(), 0755);
   mkfifo(dir_.File("fifo.rexx").c_str(), 0644);  // opening it for reading would wait for a writer
   WriteFile(dir_.File("nul.rexx"), std::string("say 'a'\nsay 'b\0c'\n\0", 18));
@@ -231,6 +234,21 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
        "Error 6 running \"bad.rexx\", line 1: Unmatched \"/*\" or quote\n"
        "Error 6.2: Unmatched single quote (')\n"
        "scripack: cannot tokenise 'bad.rexx': the interpreter's report is above\n"},
+      {{"pack", "-o", "out", "tool.rexx", "Report.rexx", "report.cmd"}, {}, 2,
+       "scripack: routines 'Report.rexx' and 'report.cmd' have the same name (names are compared "
+       "without case and extension)\n"},
+      {{"pack", "-o", "out", "tool.rexx", "./TOOL.cmd"}, {}, 2,
+       "scripack: routine './TOOL.cmd' has the name of the main program 'tool.rexx': a call to "
+       "'TOOL' could not tell them apart\n"},
+      {{"pack", "-o", "./Report.rexx", "tool.rexx", "Report.rexx"}, {}, 2,
+       "scripack: refusing to overwrite the routine 'Report.rexx' with the packed file: name the "
+       "output with -o\n"},
+      {{"pack", "-o", "out", "tool.rexx", "missing.rexx"}, {}, 1,
+       "scripack: cannot read 'missing.rexx': No such file or directory\n"},
+      {{"pack", "-o", "out", "tool.rexx", "Report.rexx", "bad.rexx"}, {}, 1,
+       "Error 6 running \"bad.rexx\", line 1: Unmatched \"/*\" or quote\n"
+       "Error 6.2: Unmatched single quote (')\n"
+       "scripack: routine 'bad.rexx' does not parse: the interpreter's report is above\n"},
       {{"pack", "-o", "out", "tool.rexx"}, {"SOURCE_DATE_EPOCH=yesterday"}, 1,
        "scripack: SOURCE_DATE_EPOCH 'yesterday' is not a number of seconds from 0 to "
        "4294967295\n"},

@@ -1,0 +1,56 @@
+// Which exits the interpreter is given: none for a program packed alone, the
+// routine exits only when routines are bundled.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "execution/run_rexx_code.h"
+#include "platform/rexx_binding.h"
+
+namespace {
+
+std::vector<std::pair<std::string, LONG>> g_exits;
+bool g_called = false;
+
+int32_t RunWith(const std::vector<BundledRoutine>& routines) {
+  static const std::string program = "return 0";
+  RexxCodeHeader header{};
+  header.CodeForm = kCodeFormSource;
+  char argument[] = "";
+  g_called = false;
+  g_exits.clear();
+  return RunRexxCode(header, reinterpret_cast<const uint8_t*>(program.data()),
+                     static_cast<uint32_t>(program.size()), "/opt/tool", argument, routines);
+}
+
+TEST(ExitListTest, AProgramWithoutRoutinesGetsNoExits) {
+  EXPECT_EQ(RunWith({}), 0);
+  EXPECT_TRUE(g_called);
+  EXPECT_TRUE(g_exits.empty());
+}
+
+TEST(ExitListTest, BundledRoutinesGetTheFunctionAndCommandExits) {
+  static const std::string routine = "return 1";
+  std::vector<BundledRoutine> routines = {
+      {"one", kCodeFormSource, reinterpret_cast<const uint8_t*>(routine.data()),
+       static_cast<uint32_t>(routine.size())}};
+  EXPECT_EQ(RunWith(routines), 0);
+  ASSERT_EQ(g_exits.size(), 2u);
+  EXPECT_EQ(g_exits[0].second, RXFNC);
+  EXPECT_EQ(g_exits[1].second, RXCMD);
+}
+
+}  // namespace
+
+// The stand-in interpreter: records the exit list and returns "0".
+APIRET InvokeRexxStart(LONG, PRXSTRING, PCSZ, PRXSTRING, PCSZ, LONG, PRXSYSEXIT exits, PSHORT,
+                       PRXSTRING result) {
+  g_called = true;
+  for (; exits != nullptr && exits->sysexit_code != RXENDLST; ++exits) {
+    g_exits.emplace_back(exits->sysexit_name, exits->sysexit_code);
+  }
+  result->strptr[0] = '0';
+  result->strlength = 1;
+  return 0;
+}

@@ -1,0 +1,57 @@
+#include "tests/execution/routine_cases.h"
+
+std::vector<RoutineCase> RoutineCases() {
+  return {
+      {"arguments, omitted ones and results",
+       "say checkargs(1,,3)\nsay checkargs()\ncall checkargs 'a', 'b'\nsay result\nreturn 0\n",
+       {{"CHECKARGS.rexx",
+         "say arg() arg(1,'E') arg(2,'E') arg(2,'O') '<'arg(3)'>'\n"
+         "return arg(1) || '-' || arg(3)\n"}},
+       {}},
+      {"call drops RESULT when the routine returns nothing",
+       "result = 'old'\ncall noval\nsay symbol('RESULT')\nreturn 0\n",
+       {{"NOVAL.rexx", "say 'noval ran'\nreturn\n"}}},
+      {"a function that returns nothing is Error 44",
+       "say 'before'\nx = noval()\nsay 'not reached'\nreturn 0\n",
+       {{"NOVAL.rexx", "say 'noval ran'\nreturn\n"}}, {}, "", true},
+      {"exit inside a routine returns to the caller",
+       "say quit()\ncall quit\nsay result\nreturn 5\n",
+       {{"QUIT.rexx", "say 'quitting'\nexit 9\n"}}},
+      {"an error inside a function ends the caller with Error 44",
+       "say 'start'\nsay bad()\nreturn 0\n",
+       {{"BAD.rexx", "x = 'a' + 1\nreturn x\n"}}, {}, "", true},
+      {"an error inside a subroutine lets the caller go on",
+       "call bad\nsay 'after' symbol('RESULT')\nreturn 3\n",
+       {{"BAD.rexx", "say 'in bad'\nx = 'b' * 2\nreturn 1\n"}}},
+      {"nesting and recursion",
+       "say outer(3)\nsay fact(10)\nreturn 0\n",
+       {{"OUTER.rexx", "return inner(arg(1)) + 1\n"},
+        {"INNER.rexx", "return arg(1) * 2\n"},
+        {"FACT.rexx", "parse arg n\nif n <= 1 then return 1\nreturn n * fact(n - 1)\n"}}},
+      {"built-in functions and internal labels come first",
+       "say length('abcd') helper()\nreturn 0\nhelper: return 'internal'\n",
+       {{"LENGTH.rexx", "return 'bundled length'\n"},
+        {"HELPER.rexx", "return 'bundled helper'\n"}}},
+      {"a quoted name is matched as spelled on disk, ignoring case when bundled",
+       "say 'MixedCase'(7)\nreturn 0\n", {{"MixedCase.rexx", "return 'mixed' arg(1)\n"}}},
+      {"standard streams",
+       "call readline\nsay 'main got' result\nparse pull rest\nsay 'main read' rest\nreturn 0\n",
+       {{"READLINE.rexx", "parse pull line\nsay 'routine read' line\nreturn length(line)\n"}},
+       {}, "first line\nsecond line\n"},
+      {"host commands inside a routine",
+       "call shell\n'echo main after'\nsay 'main rc' rc\nreturn 0\n",
+       {{"SHELL.rexx",
+         "call on error name oops\n'echo from routine | tr a-z A-Z'\nsay 'rc' rc\n'exit 3'\n"
+         "say 'rc' rc\naddress system 'echo explicit'\nreturn 0\n"
+         "oops: say 'error condition' rc\nreturn\n"}}},
+      {"a routine on disk and a bundled one call each other",
+       "say ondisk(2)\nreturn 0\n", {{"BUNDLED.rexx", "return 'bundled' arg(1)\n"}},
+       {{"ONDISK.rexx", "return bundled(arg(1) * 10)\n"}}},
+      {"a name found nowhere runs as a host command",
+       "x = 'echo'('hi', , 'there')\nsay x rc\ncall 'printf' '\"a\\nb \\n\"'\nsay '['result']'\n"
+       "y = 'false'()\nsay '['y']' rc\nreturn 0\n",
+       {{"UNUSED.rexx", "return 0\n"}}},
+      {"the exit status is the main program's",
+       "call setstatus\nreturn result + 1\n", {{"SETSTATUS.rexx", "return 41\n"}}},
+  };
+}

@@ -1,0 +1,22 @@
+// Multi-file programs that compare bundled routines with the interpreter
+// running the same files from disk.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct RoutineFile {
+  std::string name;  // as the interpreter looks for it: upper case for an unquoted call
+  std::string text;
+};
+
+struct RoutineCase {
+  const char* name;
+  std::string main;
+  std::vector<RoutineFile> routines;  // bundled, and on disk for the interpreter
+  std::vector<RoutineFile> on_disk = {};  // never bundled: found through REGINA_MACROS by both
+  std::string input = "";             // standard input
+  bool fails = false;                 // the main program ends with an error
+};
+
+std::vector<RoutineCase> RoutineCases();
