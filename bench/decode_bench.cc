@@ -9,7 +9,6 @@
 #include <random>
 #include <vector>
 
-#include "build_config.h"
 #include "container/code_hash.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
@@ -40,7 +39,7 @@ const Container& ScrambledContainer() {
     c.header.ExpandedLength = kBodySize;
     c.header.CodeForm = kCodeFormSource;
     c.header.Checksum = RexxCodeChecksum(c.stored.data(), kBodySize);
-    c.header.KeyField = kScrambleKey ^ kKeyConstant;
+    c.header.KeyField = KeyFieldFor(kScrambleKey);
     RexxCodeExtension extension;
     extension.marked = true;
     extension.version = kExtensionVersion;

@@ -3,7 +3,7 @@
 #include "container/decode_stored_code.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "platform/body_buffer.h"
 
 namespace {
@@ -19,7 +19,7 @@ Verdict ExpandBody(const RexxCodeHeader& header, const StoredCodeForm& form, uin
   }
   uint32_t capacity = header.ExpandedLength + kExpansionSlack;
   auto* expanded = static_cast<uint8_t*>(AllocateBodyBuffer(capacity));
-  Verdict verdict = CheckExpansionBuffer(expanded, capacity, full_path);
+  Verdict verdict = CheckAllocation(expanded, capacity, full_path);
   if (!Passed(verdict)) return verdict;
   uint32_t produced = capacity;
   verdict = CheckExpansion(DecodeStoredCode(form, *body, *body_length, expanded, &produced, sums));

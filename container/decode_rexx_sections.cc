@@ -3,7 +3,6 @@
 
 #include "container/decode_stored_code.h"
 #include "container/rexx_extension.h"
-#include "launcher/launcher.h"
 #include "platform/body_buffer.h"
 
 Verdict VerifyRexxSection(uint32_t scramble_key, RexxSection* section, const char* full_path) {
@@ -17,7 +16,7 @@ Verdict VerifyRexxSection(uint32_t scramble_key, RexxSection* section, const cha
     expanded.reset(new (std::nothrow) uint8_t[capacity]);
     // A large image is written once from end to end, as a body is.
     AdviseHugePages(expanded.get(), capacity);
-    Verdict verdict = CheckExpansionBuffer(expanded.get(), capacity, full_path);
+    Verdict verdict = CheckAllocation(expanded.get(), capacity, full_path);
     if (!Passed(verdict)) return verdict;
   }
   uint32_t produced = expanded ? capacity : section->length;

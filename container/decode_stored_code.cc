@@ -3,7 +3,7 @@
 #include "build_config.h"
 #include "container/code_hash.h"
 #include "container/zstd_expander.h"
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int ExpandCompressedChunk(ZstdExpander* zstd, const uint8_t* chunk, uint32_t len
 StoredCodeForm BodyForm(const RexxCodeHeader& header) {
   RexxCodeExtension extension = DecodeRexxCodeExtension(header);
   StoredCodeForm form;
-  form.scramble_key = header.KeyField ^ kKeyConstant;
+  form.scramble_key = HeaderScrambleKey(header);
   form.compressed = extension.marked && (extension.flags & kFlagCompressed) != 0;
   form.hashed = extension.marked;
   form.expanded_length = header.ExpandedLength;
@@ -109,16 +109,10 @@ Verdict CheckExpansion(int rc) {
   return Refusal(kErrDecompress, "Decompress of rexx code failed (CompressRc=%d)", rc);
 }
 
-Verdict CheckExpansionBuffer(const void* buffer, uint32_t capacity, const char* full_path) {
-  if (buffer != nullptr) return {};
-  return Refusal(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
-                 static_cast<unsigned long>(capacity), full_path);
-}
-
 Verdict CheckSums(const DecodedCodeSums& sums, uint32_t checksum, bool hashed,
                   const RexxCodeHash& hash) {
   // The hash is compared right after the checksum, with the same outcome: a
   // code whose damage keeps the 16-bit sum is still caught.
-  if (sums.checksum == (checksum & 0xFFFFu) && (!hashed || sums.hash == hash)) return {};
+  if (sums.checksum == RecordedChecksum(checksum) && (!hashed || sums.hash == hash)) return {};
   return Refusal(kErrCorruption, "Runtime Corruption Detected");
 }

@@ -48,8 +48,6 @@ int DecodeStoredCode(const StoredCodeForm& form, uint8_t* stored, uint32_t store
 // The checks on what decoding found, shared by the body and the sections.
 // The expansion step's result (1016 for any CompressRc but 0):
 Verdict CheckExpansion(int rc);
-// An expansion buffer that could not be had (1003):
-Verdict CheckExpansionBuffer(const void* buffer, uint32_t capacity, const char* full_path);
 // The 16-bit checksum, then, when `hashed`, the hash (1015 for either):
 Verdict CheckSums(const DecodedCodeSums& sums, uint32_t checksum, bool hashed,
                   const RexxCodeHash& hash);

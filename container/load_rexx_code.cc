@@ -10,7 +10,7 @@
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "container/section_reader.h"
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "platform/body_buffer.h"
 
 namespace {
@@ -108,12 +108,6 @@ Verdict CheckExtension(const RexxCodeHeader& header, const char* full_path) {
   return Refusal(kErrCorruption, "Runtime Corruption Detected");
 }
 
-Verdict CheckBodyBuffer(const void* buffer, uint32_t stored_length, const char* full_path) {
-  if (buffer != nullptr) return {};
-  return Refusal(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
-                 static_cast<unsigned long>(stored_length), full_path);
-}
-
 Verdict CheckBodyRead(std::size_t delivered, uint32_t stored_length, uint32_t code_offset,
                       const char* full_path) {
   if (delivered == stored_length) return {};
@@ -153,7 +147,7 @@ Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
 
   uint32_t stored_length = header->StoredLength;
   *body = static_cast<uint8_t*>(stored_length == 0 ? nullptr : AllocateBodyBuffer(stored_length));
-  return CheckBodyBuffer(*body, stored_length, full_path);
+  return CheckAllocation(*body, stored_length, full_path);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "build_config.h"
 #include "container/byte_order.h"
 
 void EncodeMzHeader(const std::string& lead, uint32_t new_header_offset,
@@ -36,6 +35,6 @@ RexxCodeHeader MakeRexxCodeHeader(const uint8_t* program, uint32_t length,
   header.Stamp = stamp;
   header.Checksum = RexxCodeChecksum(program, length);  // bytes 22 and 23 stay zero
   // A plain body carries the key constant itself, which decodes to key 0.
-  header.KeyField = scramble_key ^ kKeyConstant;
+  header.KeyField = KeyFieldFor(scramble_key);
   return header;
 }

@@ -40,7 +40,7 @@ constexpr uint32_t kDecodeChunkSize = 128u << 10;
 
 // Results of ExpandRexxCode other than 0, reported as "CompressRc".
 constexpr int kExpandOutputTooLarge = 1;     // the source does not fit the capacity given
-constexpr int kExpandCapacityOverflow = 2;   // ExpandedLength + 100 exceeds 32 bits
+constexpr int kExpandCapacityOverflow = 2;   // ExpandedLength + kExpansionSlack exceeds 32 bits
 constexpr int kExpandZstdError = 3;          // a compressed body's frame is damaged
 constexpr int kExpandLengthDiffers = 4;      // it expands to other than ExpandedLength
 
@@ -55,6 +55,20 @@ struct RexxCodeHeader {
   uint32_t KeyField;   // the scramble key XOR the build's key constant
   uint8_t Reserved[kRexxCodeReservedSize];
 };
+
+// The scramble key a header carries, KeyField XOR the build's key constant;
+// 0 for a plain body.
+uint32_t HeaderScrambleKey(const RexxCodeHeader& header);
+
+// The KeyField that carries `scramble_key` (0: a plain body).
+uint32_t KeyFieldFor(uint32_t scramble_key);
+
+// The checksum a 32-bit checksum field records, a header's or a section's:
+// its low 16 bits.
+uint16_t RecordedChecksum(uint32_t checksum_field);
+
+// The checksum a header records.
+uint16_t HeaderChecksum(const RexxCodeHeader& header);
 
 RexxCodeHeader DecodeRexxCodeHeader(const uint8_t (&bytes)[kRexxCodeHeaderSize]);
 void EncodeRexxCodeHeader(const RexxCodeHeader& header, uint8_t (&bytes)[kRexxCodeHeaderSize]);

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 
 namespace {
 
@@ -50,10 +50,8 @@ Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection
     section.entry = std::move(entries[i]);
     section.length = section.entry.stored_length;
     section.bytes.reset(new (std::nothrow) uint8_t[section.length]);
-    if (section.bytes == nullptr) {
-      return Refusal(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
-                     static_cast<unsigned long>(section.length), full_path);
-    }
+    Verdict verdict = CheckAllocation(section.bytes.get(), section.length, full_path);
+    if (!Passed(verdict)) return verdict;
     // The sizes fit the file, so a short read means it changed under us.
     if (!ReadExactly(file, section.bytes.get(), section.length)) return DamagedTable(full_path);
   }

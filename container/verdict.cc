@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 
 Verdict Refusal(int code, const char* format, ...) {
   va_list args;
@@ -17,6 +17,11 @@ Verdict Refusal(int code, const char* format, ...) {
   std::vsnprintf(text.data(), text.size(), format, args);
   va_end(args);
   return Verdict{code, text.data()};
+}
+
+Verdict CheckAllocation(const void* buffer, unsigned long size, const char* full_path) {
+  if (buffer != nullptr) return {};
+  return Refusal(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)", size, full_path);
 }
 
 void EndOnRefusal(const Verdict& verdict) {

@@ -17,6 +17,10 @@ inline bool Passed(const Verdict& verdict) { return verdict.code == 0; }
 // row's values. Outside text (paths) is always a value, never the format.
 Verdict Refusal(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Code 1003 when `buffer` is null: no buffer of `size` bytes could be had for
+// the program of `full_path`.
+Verdict CheckAllocation(const void* buffer, unsigned long size, const char* full_path);
+
 // The runtime's reaction to a verdict: returns when it passed, else ends the
 // process through FatalError with the refusal's code and message.
 void EndOnRefusal(const Verdict& verdict);

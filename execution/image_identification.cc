@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 
 const uint8_t kImageSignature[kImageSignatureSize] = "Regina's Internal Format\r\n";
 

@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/program_path.h"
 
 namespace {
 
@@ -26,16 +29,8 @@ std::string FindWithSuffixes(const std::string& stem, bool bare) {
 
 // The directories of a colon-separated list; empty entries name none.
 std::vector<std::string> SearchDirectories(const char* list) {
-  std::vector<std::string> directories;
-  if (list == nullptr) return directories;
-  std::string text = list;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(':', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) directories.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
+  std::vector<std::string> directories = SearchPathEntries(list);
+  directories.erase(std::remove(directories.begin(), directories.end(), ""), directories.end());
   return directories;
 }
 

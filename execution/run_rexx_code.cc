@@ -5,7 +5,7 @@
 #include "execution/instore_program.h"
 #include "execution/routine_exits.h"
 #include "execution/run_rexx_code.h"
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "platform/rexx_binding.h"
 
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "extraction/extract_request.h"
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "platform/os2.h"
 #include "platform/temporary_file.h"
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 
 void FatalError(int code, const char* format, ...) {
   std::fprintf(stderr, "SCRIPACK(%d): ", code);

@@ -1,5 +1,5 @@
-// The launcher: the entry's run sequence, the program information it starts
-// from, and fatal error reporting with the table of codes.
+// The launcher: the entry's run sequence and the program information it starts
+// from. The error codes and FatalError live in launcher/fatal_error.h.
 #pragma once
 
 #include <cstdint>
@@ -8,39 +8,6 @@
 // implements; they must agree.
 constexpr int32_t kExeVersion = 2;
 constexpr int32_t kDllVersion = 2;
-
-// Every exit code the launcher produces of its own. They share the exit-status
-// space with the program's integer results.
-enum ErrorCode : int {
-  kErrInvalidRexxRc = 1000,
-  kErrProgramInfo = 1001,
-  kErrVersionMismatch = 1002,
-  kErrAllocate = 1003,
-  kErrSeek = 1004,
-  kErrOpen = 1005,
-  kErrReadOldHeader = 1006,
-  kErrReadNewHeader = 1007,
-  kErrFindOldHeader = 1008,
-  kErrFindNewHeader = 1009,
-  kErrNoRexxCode = 1010,
-  kErrReadRexxCode = 1011,
-  kErrRexxStart = 1012,
-  kErrReadCodeHeader = 1013,
-  kErrFindCodeHeader = 1014,
-  kErrCorruption = 1015,
-  kErrDecompress = 1016,
-  kErrNoResult = 1017,
-  kErrExtractRequest = 1018,
-  kErrImageCannotRun = 1019,
-  kErrExtensionVersion = 1020,
-  kErrSectionTable = 1021,
-};
-
-// Writes "SCRIPACK(code): ", the formatted message and a bell and newline to
-// standard error, then ends the process with `code`. Outside text (paths,
-// results) is always an argument, never part of the format.
-[[noreturn]] void FatalError(int code, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
 
 // Runs the embedded program from start to end and returns its exit code; every
 // failure ends the process inside the step that meets it.

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "launcher/fatal_error.h"
 #include "launcher/launcher.h"
 #include "platform/os2.h"
 

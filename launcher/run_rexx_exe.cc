@@ -2,9 +2,11 @@
 
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
+#include "container/verdict.h"
 #include "execution/image_beside_source.h"
 #include "execution/run_rexx_code.h"
 #include "extraction/extract_request.h"
+#include "launcher/fatal_error.h"
 #include "launcher/launcher.h"
 
 int32_t RunRexxExe(int32_t exe_version) {
@@ -12,12 +14,9 @@ int32_t RunRexxExe(int32_t exe_version) {
   const char* argument_string = nullptr;
   QueryProgramInfo(&full_path, &argument_string);
 
+  // No code of the table fits a failed copy; the allocation message does.
   char* argument_copy = strdup(argument_string);
-  if (argument_copy == nullptr) {
-    // No code of the table fits a failed copy; the allocation message does.
-    FatalError(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)",
-               static_cast<unsigned long>(std::strlen(argument_string) + 1), full_path);
-  }
+  EndOnRefusal(CheckAllocation(argument_copy, std::strlen(argument_string) + 1, full_path));
 
   if (exe_version != kDllVersion) {
     FatalError(kErrVersionMismatch, "Rexx EXE (%s) needs recompile (EXEver=%d, DLLver=%d)",

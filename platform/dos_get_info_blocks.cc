@@ -52,14 +52,6 @@ uint32_t DosGetInfoBlocks(ThreadInfoBlock** thread_info, ProcessInfoBlock** proc
     std::string argument_string =
         JoinArguments(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
     area = new std::string(BuildEnvironmentArea(environ, full_path, program, argument_string));
-    thread_block.thread_id = static_cast<uint32_t>(gettid());
-    process_block.process_id = static_cast<uint32_t>(getpid());
-    process_block.parent_id = static_cast<uint32_t>(getppid());
-    // The command line is the program name and the argument string, the last
-    // two strings of the area.
-    std::size_t arguments_at = area->size() - 1 - argument_string.size();
-    std::size_t program_at = arguments_at - 1 - program.size();
-    process_block.command_line = area->data() + program_at;
     process_block.environment = area->data();
   }
   *thread_info = &thread_block;

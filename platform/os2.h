@@ -8,17 +8,14 @@
 // OS error code returned when the process's command line cannot be had.
 constexpr uint32_t kErrorInvalidParameter = 87;
 
-struct ThreadInfoBlock {
-  uint32_t thread_id;
-};
+// Nothing of the thread information is read; the block only keeps the call's
+// shape.
+struct ThreadInfoBlock {};
 
-// Of the process information the launcher only reads `environment`: the
+// Of the process information the launcher reads only `environment`: the
 // environment strings, an empty string ending them, the full path, the program
 // name and the argument string, one after the other.
 struct ProcessInfoBlock {
-  uint32_t process_id;
-  uint32_t parent_id;
-  const char* command_line;  // the program name, followed by the argument string
   const char* environment;
 };
 

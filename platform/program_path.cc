@@ -32,29 +32,35 @@ bool Resolve(const std::string& path, std::string* resolved) {
   return true;
 }
 
-// The first PATH entry holding a file named `name`; an empty entry means the
-// working directory, as for the shell.
+// The first PATH entry holding a file named `name`.
 bool SearchPath(const std::string& name, const std::string& working_directory,
                 const char* search_path, std::string* found) {
-  if (search_path == nullptr) return false;
-  std::string entries = search_path;
-  std::size_t start = 0;
-  while (start <= entries.size()) {
-    std::size_t end = entries.find(':', start);
-    if (end == std::string::npos) end = entries.size();
-    std::string directory = entries.substr(start, end - start);
+  for (std::string directory : SearchPathEntries(search_path)) {
     if (directory.empty()) directory = working_directory;
     std::string candidate = MakeAbsolute(directory, working_directory) + "/" + name;
     if (IsFile(candidate)) {
       *found = candidate;
       return true;
     }
-    start = end + 1;
   }
   return false;
 }
 
 }  // namespace
+
+std::vector<std::string> SearchPathEntries(const char* search_path) {
+  std::vector<std::string> entries;
+  if (search_path == nullptr) return entries;
+  std::string text = search_path;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find(':', start);
+    if (end == std::string::npos) end = text.size();
+    entries.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return entries;
+}
 
 std::string ResolveProgramPath(const std::string& program,
                                const std::string& working_directory,

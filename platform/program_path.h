@@ -2,6 +2,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// The entries of a PATH value in order, empty ones kept (the shell reads an
+// empty entry as the working directory); none for a null value.
+std::vector<std::string> SearchPathEntries(const char* search_path);
 
 // The absolute path of `program` with symbolic links resolved. A bare name (no
 // '/') that is no file in `working_directory` is looked for along `search_path`

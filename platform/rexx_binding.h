@@ -6,9 +6,14 @@
 
 #include <string>
 
+// The environment `rexx` itself starts programs in here, where host commands
+// reach the shell. Without an environment name the interpreter would take the
+// program name's extension ("" for `tool`, "EXE" for `tool.exe`), where no
+// command works.
+constexpr char kDefaultEnvironment[] = "SYSTEM";
+
 // Forwards the nine arguments of RexxStart to the interpreter unchanged, except
-// that a null environment name starts the program in "SYSTEM", the environment
-// `rexx` itself starts programs in here, so that host commands reach the shell.
+// that a null environment name starts the program in kDefaultEnvironment.
 APIRET InvokeRexxStart(LONG argument_count, PRXSTRING arguments, PCSZ program_name,
                        PRXSTRING instore, PCSZ environment_name, LONG call_type,
                        PRXSYSEXIT exits, PSHORT return_code, PRXSTRING result);

@@ -1,11 +1,5 @@
 #include "platform/rexx_binding.h"
 
-namespace {
-// Without an environment name the interpreter would take the program name's
-// extension ("" for `tool`, "EXE" for `tool.exe`), where no command works.
-constexpr char kDefaultEnvironment[] = "SYSTEM";
-}  // namespace
-
 APIRET InvokeRexxStart(LONG argument_count, PRXSTRING arguments, PCSZ program_name,
                        PRXSTRING instore, PCSZ environment_name, LONG call_type,
                        PRXSYSEXIT exits, PSHORT return_code, PRXSTRING result) {

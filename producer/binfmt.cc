@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/program_path.h"
 #include "producer/binfmt_entry.h"
 #include "producer/producer.h"
 
@@ -27,20 +28,13 @@ bool FindRuntime(std::string* runtime) {
       return true;
     }
   }
-  const char* path = std::getenv("PATH");
-  std::string entries = path == nullptr ? "" : path;
-  std::size_t start = 0;
-  while (start < entries.size()) {
-    std::size_t end = entries.find(':', start);
-    if (end == std::string::npos) end = entries.size();
-    std::string directory = entries.substr(start, end - start);
+  for (const std::string& directory : SearchPathEntries(std::getenv("PATH"))) {
     std::string candidate = directory + "/" + kDefaultRuntime;
     // The kernel needs an absolute interpreter path.
     if (!directory.empty() && directory[0] == '/' && IsExecutable(candidate)) {
       *runtime = candidate;
       return true;
     }
-    start = end + 1;
   }
   return false;
 }

@@ -1,4 +1,7 @@
-#include <cstring>
+#include <getopt.h>
+
+#include <cstdint>
+#include <iterator>
 
 #include "producer/producer.h"
 
@@ -39,169 +42,273 @@ const char kUsage[] =
 
 namespace {
 
-// An option's value, from "--name=VALUE", "-oVALUE" or the next argument.
-bool TakeValue(const std::vector<std::string>& arguments, std::size_t* index,
-               const std::string& name, std::string* value, std::string* error) {
-  const std::string& argument = arguments[*index];
-  if (argument.size() > name.size()) {
-    std::size_t skip = argument[name.size()] == '=' ? name.size() + 1 : name.size();
-    *value = argument.substr(skip);
-    return true;
-  }
-  if (*index + 1 >= arguments.size()) {
-    *error = "option " + name + " needs a value";
+// What an option does with its value (empty for a flag). `spelt` is the name
+// as the user wrote it, "-o" or "--output", for messages.
+using ApplyOption = bool (*)(const std::string& spelt, const std::string& value,
+                             CommandLine* line, std::string* error);
+
+// One option of a command; adding an option is one row in its command's table.
+struct OptionRule {
+  const char* name;  // the long form, without "--"
+  char short_name;   // 0: long form only
+  bool takes_value;
+  ApplyOption apply;
+  bool repeatable = false;  // else refused when given twice; `apply` may refuse it
+};
+
+// How a command reads the arguments after its name.
+struct CommandSyntax {
+  const char* command;
+  const char* unknown;  // what an unrecognised argument is called: "option" or "argument"
+  const OptionRule* options;
+  std::size_t option_count;
+  std::size_t operands;  // most operands accepted; 0: neither operands nor `--`
+};
+
+bool SetText(const std::string& spelt, const std::string& value, const char* what,
+             std::string* field, std::string* error) {
+  if (value.empty()) {
+    *error = "option " + spelt + " needs " + what;
     return false;
   }
-  *value = arguments[++*index];
+  *field = value;
   return true;
 }
 
-// Whether `argument` is the option `name`, alone or with its value attached.
-bool IsOption(const std::string& argument, const char* name, bool short_form) {
-  std::size_t length = std::strlen(name);
-  if (argument.compare(0, length, name) != 0) return false;
-  if (argument.size() == length) return true;
-  return short_form || argument[length] == '=';
-}
-
-bool SetOnce(bool* seen, const std::string& name, std::string* error) {
-  if (*seen) {
-    *error = "option " + name + " given twice";
-    return false;
-  }
-  *seen = true;
-  return true;
-}
-
-bool ParsePack(const std::vector<std::string>& arguments, PackOptions* options,
+bool SetOutput(const std::string& spelt, const std::string& value, CommandLine* line,
                std::string* error) {
-  bool output_seen = false, key_seen = false, plain_seen = false, tokenize_seen = false,
-       runtime_seen = false, program_seen = false, options_ended = false,
-       no_compress_seen = false, source_only_seen = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    bool is_option = !options_ended && argument.size() > 1 && argument[0] == '-';
-    if (!is_option) {
-      if (program_seen) {
-        options->routines.push_back(argument);
-      } else {
-        program_seen = true;
-        options->program = argument;
-      }
-    } else if (argument == "--") {
-      options_ended = true;
-    } else if (IsOption(argument, "-o", true) || IsOption(argument, "--output", false)) {
-      std::string name = argument.compare(0, 2, "-o") == 0 ? "-o" : "--output";
-      if (!SetOnce(&output_seen, name, error) ||
-          !TakeValue(arguments, &i, name, &options->output, error)) {
-        return false;
-      }
-      if (options->output.empty()) {
-        *error = "option " + name + " needs a file name";
-        return false;
-      }
-    } else if (IsOption(argument, "--key", false)) {
-      std::string text;
-      if (!SetOnce(&key_seen, "--key", error) || !TakeValue(arguments, &i, "--key", &text, error) ||
-          !ParseScrambleKey(text, &options->key, error)) {
-        return false;
-      }
-      options->key_given = true;
-    } else if (argument == "--plain") {
-      if (!SetOnce(&plain_seen, "--plain", error)) return false;
-      options->plain = true;
-    } else if (argument == "--tokenize") {
-      if (!SetOnce(&tokenize_seen, "--tokenize", error)) return false;
-      options->tokenize = true;
-    } else if (argument == "--source-only") {
-      if (!SetOnce(&source_only_seen, "--source-only", error)) return false;
-      options->source_only = true;
-    } else if (argument == "--no-compress") {
-      if (!SetOnce(&no_compress_seen, "--no-compress", error)) return false;
-      options->compress = false;
-    } else if (IsOption(argument, "--runtime", false)) {
-      if (!SetOnce(&runtime_seen, "--runtime", error) ||
-          !TakeValue(arguments, &i, "--runtime", &options->runtime, error)) {
-        return false;
-      }
-      if (options->runtime.empty()) {
-        *error = "option --runtime needs a path";
-        return false;
-      }
-    } else {
-      *error = "unknown option '" + argument + "' for pack";
-      return false;
+  return SetText(spelt, value, "a file name", &line->pack.output, error);
+}
+
+bool SetKey(const std::string&, const std::string& value, CommandLine* line,
+            std::string* error) {
+  line->pack.key_given = true;
+  return ParseScrambleKey(value, &line->pack.key, error);
+}
+
+bool SetPlain(const std::string&, const std::string&, CommandLine* line, std::string*) {
+  return line->pack.plain = true;
+}
+
+bool SetTokenize(const std::string&, const std::string&, CommandLine* line, std::string*) {
+  return line->pack.tokenize = true;
+}
+
+bool SetSourceOnly(const std::string&, const std::string&, CommandLine* line, std::string*) {
+  return line->pack.source_only = true;
+}
+
+bool SetNoCompress(const std::string&, const std::string&, CommandLine* line, std::string*) {
+  line->pack.compress = false;
+  return true;
+}
+
+bool SetRuntime(const std::string& spelt, const std::string& value, CommandLine* line,
+                std::string* error) {
+  return SetText(spelt, value, "a path", &line->pack.runtime, error);
+}
+
+bool SetBinfmtAction(BinfmtAction action, CommandLine* line, std::string* error) {
+  if (line->binfmt.action != BinfmtAction::kPrint) {
+    *error = "binfmt takes one of --register, --unregister and --check";
+    return false;
+  }
+  line->binfmt.action = action;
+  return true;
+}
+
+bool SetRegister(const std::string&, const std::string&, CommandLine* line, std::string* error) {
+  return SetBinfmtAction(BinfmtAction::kRegister, line, error);
+}
+
+bool SetUnregister(const std::string&, const std::string&, CommandLine* line,
+                   std::string* error) {
+  return SetBinfmtAction(BinfmtAction::kUnregister, line, error);
+}
+
+bool SetCheck(const std::string&, const std::string&, CommandLine* line, std::string* error) {
+  return SetBinfmtAction(BinfmtAction::kCheck, line, error);
+}
+
+bool SetName(const std::string&, const std::string& value, CommandLine* line,
+             std::string* error) {
+  line->binfmt.name = value;
+  return CheckBinfmtName(value, error);
+}
+
+const OptionRule kPackOptions[] = {
+    {"output", 'o', true, SetOutput},
+    {"key", 0, true, SetKey},
+    {"plain", 0, false, SetPlain},
+    {"tokenize", 0, false, SetTokenize},
+    {"source-only", 0, false, SetSourceOnly},
+    {"no-compress", 0, false, SetNoCompress},
+    {"runtime", 0, true, SetRuntime},
+};
+
+// An action given twice is refused by its own rule, as two different ones are.
+const OptionRule kBinfmtOptions[] = {
+    {"register", 0, false, SetRegister, true},
+    {"unregister", 0, false, SetUnregister, true},
+    {"check", 0, false, SetCheck, true},
+    {"name", 0, true, SetName},
+};
+
+// pack's operands are the program and then its routines.
+const CommandSyntax kPackSyntax = {"pack", "option", kPackOptions, std::size(kPackOptions),
+                                   SIZE_MAX};
+const CommandSyntax kInspectSyntax = {"inspect", "option", nullptr, 0, SIZE_MAX};
+const CommandSyntax kBinfmtSyntax = {"binfmt", "argument", kBinfmtOptions,
+                                     std::size(kBinfmtOptions), 0};
+
+// The tables in the form getopt_long takes them. Long options return 256 plus
+// their row; short options return their letter.
+struct GetoptTables {
+  std::string short_options = "+:";  // stop at the first operand; report a missing value
+  std::vector<option> long_options;
+};
+
+GetoptTables MakeGetoptTables(const CommandSyntax& syntax) {
+  GetoptTables tables;
+  for (std::size_t row = 0; row < syntax.option_count; ++row) {
+    const OptionRule& rule = syntax.options[row];
+    int has_arg = rule.takes_value ? required_argument : no_argument;
+    tables.long_options.push_back({rule.name, has_arg, nullptr, 256 + static_cast<int>(row)});
+    if (rule.short_name != 0) {
+      tables.short_options += rule.short_name;
+      if (rule.takes_value) tables.short_options += ':';
     }
   }
-  if (key_seen && plain_seen) {
+  tables.long_options.push_back({nullptr, 0, nullptr, 0});
+  return tables;
+}
+
+// The row getopt_long's `code` stands for, or -1.
+int RuleRow(const CommandSyntax& syntax, int code) {
+  if (code >= 256) return code - 256;
+  for (std::size_t row = 0; row < syntax.option_count; ++row) {
+    if (syntax.options[row].short_name == code) return static_cast<int>(row);
+  }
+  return -1;
+}
+
+// A long option spelt exactly as in the table; getopt_long alone would also
+// take an abbreviation, which a later option could make ambiguous.
+bool IsKnownLongOption(const CommandSyntax& syntax, const std::string& argument) {
+  std::string name = argument.substr(2, argument.find('=') - 2);
+  for (std::size_t row = 0; row < syntax.option_count; ++row) {
+    if (name == syntax.options[row].name) return true;
+  }
+  return false;
+}
+
+// The option's name as written in `argument`: "--name" without any "=value",
+// or the short form.
+std::string SpeltName(const std::string& argument, const OptionRule& rule) {
+  if (argument.compare(0, 2, "--") == 0) return argument.substr(0, argument.find('='));
+  return std::string("-") + rule.short_name;
+}
+
+bool Unknown(const CommandSyntax& syntax, const std::string& argument, std::string* error) {
+  *error = std::string("unknown ") + syntax.unknown + " '" + argument + "' for " + syntax.command;
+  return false;
+}
+
+bool TakeOperand(const CommandSyntax& syntax, const std::string& operand,
+                 std::vector<std::string>* operands, std::string* error) {
+  if (operands->size() == syntax.operands) return Unknown(syntax, operand, error);
+  operands->push_back(operand);
+  return true;
+}
+
+// Reads `arguments` (the command's name first) by `syntax`: applies each option
+// to `line` in order and collects the operands. Options and operands may mix;
+// everything after `--` is an operand.
+bool ReadArguments(const std::vector<std::string>& arguments, const CommandSyntax& syntax,
+                   CommandLine* line, std::vector<std::string>* operands, std::string* error) {
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv;
+  for (std::string& copy : copies) argv.push_back(copy.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+  GetoptTables tables = MakeGetoptTables(syntax);
+  std::vector<bool> seen(syntax.option_count, false);
+  opterr = 0;
+  optind = 0;  // start afresh, forgetting any earlier parse
+  for (;;) {
+    const int next = optind == 0 ? 1 : optind;
+    if (next >= argc) return true;
+    const std::string current = copies[static_cast<std::size_t>(next)];
+    if (current.compare(0, 2, "--") == 0 &&
+        (current.size() == 2 ? syntax.operands == 0 : !IsKnownLongOption(syntax, current))) {
+      return Unknown(syntax, current, error);
+    }
+    int code = getopt_long(argc, argv.data(), tables.short_options.c_str(),
+                           tables.long_options.data(), nullptr);
+    if (code == -1) {
+      // At an operand, or past a `--` that makes every argument left one.
+      std::size_t end = optind > next ? copies.size() : static_cast<std::size_t>(optind) + 1;
+      for (; static_cast<std::size_t>(optind) < end; ++optind) {
+        if (!TakeOperand(syntax, copies[static_cast<std::size_t>(optind)], operands, error)) {
+          return false;
+        }
+      }
+      continue;
+    }
+    int row = RuleRow(syntax, code == ':' ? optopt : code);
+    if (code == '?' || row < 0) return Unknown(syntax, current, error);
+    const OptionRule& rule = syntax.options[row];
+    std::string spelt = SpeltName(current, rule);
+    if (code == ':') {
+      *error = "option " + spelt + " needs a value";
+      return false;
+    }
+    if (!rule.repeatable && seen[static_cast<std::size_t>(row)]) {
+      *error = "option " + spelt + " given twice";
+      return false;
+    }
+    seen[static_cast<std::size_t>(row)] = true;
+    if (!rule.apply(spelt, optarg != nullptr ? optarg : "", line, error)) return false;
+  }
+}
+
+bool ParsePack(const std::vector<std::string>& arguments, CommandLine* line,
+               std::string* error) {
+  std::vector<std::string> operands;
+  if (!ReadArguments(arguments, kPackSyntax, line, &operands, error)) return false;
+  if (line->pack.key_given && line->pack.plain) {
     *error = "--key and --plain cannot be used together";
     return false;
   }
-  if (tokenize_seen && source_only_seen) {
+  if (line->pack.tokenize && line->pack.source_only) {
     *error = "--tokenize and --source-only cannot be used together";
     return false;
   }
-  if (!program_seen) {
+  if (operands.empty()) {
     *error = "pack needs a PROGRAM";
     return false;
   }
+  line->pack.program = operands[0];
+  line->pack.routines.assign(operands.begin() + 1, operands.end());
   return true;
 }
 
-bool ParseInspect(const std::vector<std::string>& arguments, std::string* file,
+bool ParseInspect(const std::vector<std::string>& arguments, CommandLine* line,
                   std::string* error) {
-  std::vector<std::string> files;
-  bool options_ended = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (!options_ended && argument == "--") {
-      options_ended = true;
-    } else if (!options_ended && argument.size() > 1 && argument[0] == '-') {
-      *error = "unknown option '" + argument + "' for inspect";
-      return false;
-    } else {
-      files.push_back(argument);
-    }
-  }
-  if (files.size() != 1) {
-    *error = files.empty() ? "inspect needs a FILE" : "inspect takes one FILE";
+  std::vector<std::string> operands;
+  if (!ReadArguments(arguments, kInspectSyntax, line, &operands, error)) return false;
+  if (operands.size() != 1) {
+    *error = operands.empty() ? "inspect needs a FILE" : "inspect takes one FILE";
     return false;
   }
-  *file = files[0];
+  line->inspect_file = operands[0];
   return true;
 }
 
-bool ParseBinfmt(const std::vector<std::string>& arguments, BinfmtOptions* options,
+bool ParseBinfmt(const std::vector<std::string>& arguments, CommandLine* line,
                  std::string* error) {
-  bool action_seen = false, name_seen = false;
-  for (std::size_t i = 1; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    BinfmtAction action;
-    if (argument == "--register") {
-      action = BinfmtAction::kRegister;
-    } else if (argument == "--unregister") {
-      action = BinfmtAction::kUnregister;
-    } else if (argument == "--check") {
-      action = BinfmtAction::kCheck;
-    } else if (IsOption(argument, "--name", false)) {
-      if (!SetOnce(&name_seen, "--name", error) ||
-          !TakeValue(arguments, &i, "--name", &options->name, error) ||
-          !CheckBinfmtName(options->name, error)) {
-        return false;
-      }
-      continue;
-    } else {
-      *error = "unknown argument '" + argument + "' for binfmt";
-      return false;
-    }
-    if (action_seen) {
-      *error = "binfmt takes one of --register, --unregister and --check";
-      return false;
-    }
-    action_seen = true;
-    options->action = action;
-  }
-  return true;
+  std::vector<std::string> operands;
+  return ReadArguments(arguments, kBinfmtSyntax, line, &operands, error);
 }
 
 }  // namespace
@@ -228,15 +335,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
   }
   if (command == "pack") {
     line->action = Action::kPack;
-    return ParsePack(arguments, &line->pack, error);
+    return ParsePack(arguments, line, error);
   }
   if (command == "inspect") {
     line->action = Action::kInspect;
-    return ParseInspect(arguments, &line->inspect_file, error);
+    return ParseInspect(arguments, line, error);
   }
   if (command == "binfmt") {
     line->action = Action::kBinfmt;
-    return ParseBinfmt(arguments, &line->binfmt, error);
+    return ParseBinfmt(arguments, line, error);
   }
   *error = "unknown command '" + command + "'";
   return false;

@@ -5,14 +5,14 @@
 #include <ctime>
 #include <filesystem>
 
-#include "build_config.h"
 #include "container/code_hash.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
+#include "container/verdict.h"
 #include "execution/image_beside_source.h"
 #include "execution/image_identification.h"
 #include "extraction/extract_request.h"
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "platform/program_path.h"
 #include "producer/producer.h"
 
@@ -56,7 +56,7 @@ CheckStates CodeChecks(const Verdict& decoding, const uint8_t* bytes, uint32_t l
                        uint32_t checksum, const RexxCodeHash& hash) {
   if (Passed(decoding)) return {"verifies", "verifies"};
   if (decoding.code != kErrCorruption) return {"not checked", "not checked"};
-  bool checksum_ok = RexxCodeChecksum(bytes, length) == (checksum & 0xFFFFu);
+  bool checksum_ok = RexxCodeChecksum(bytes, length) == RecordedChecksum(checksum);
   bool hash_ok = HashRexxCode(bytes, length) == hash;
   return {checksum_ok ? "verifies" : "does not verify", hash_ok ? "verifies" : "does not verify"};
 }
@@ -170,7 +170,7 @@ int InspectPackedFile(const std::string& file) {
                         ? CheckImageRunsHere(header, body, body_length, full_path.c_str())
                         : decoding;
 
-  bool plain = (header.KeyField ^ kKeyConstant) == 0;
+  bool plain = HeaderScrambleKey(header) == 0;
   std::printf("file: %s\n", full_path.c_str());
   std::printf("e_lfanew: 0x%" PRIX32 "\n", place.new_header_offset);
   std::printf("container offset: 0x%" PRIX32 "\n", place.code_offset);
@@ -181,7 +181,7 @@ int InspectPackedFile(const std::string& file) {
   std::printf("CodeForm: %s\n", CodeFormName(header.CodeForm));
   std::printf("Stamp: %s\n", UtcDate(header.Stamp).c_str());
   std::printf("body: %s\n", plain ? "plain" : "scrambled");
-  std::printf("Checksum: 0x%04" PRIX32 " (%s)\n", header.Checksum & 0xFFFFu,
+  std::printf("Checksum: 0x%04X (%s)\n", static_cast<unsigned>(HeaderChecksum(header)),
               body_checks.checksum);
   if (extension.marked) PrintExtension(extension, body_checks, sections, section_verdicts);
   // Only a decoded body shows what the image holds.

@@ -1,3 +1,4 @@
+#include <charconv>
 #include <ctime>
 
 #include "producer/producer.h"
@@ -9,16 +10,13 @@ bool PackStamp(const char* source_date_epoch, uint32_t* stamp, std::string* erro
     return true;
   }
   std::string text = source_date_epoch;
-  uint64_t value = 0;
-  bool well_formed = !text.empty() && text.size() <= 10;
-  for (char c : text) {
-    well_formed = well_formed && c >= '0' && c <= '9';
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (!well_formed || value > UINT32_MAX) {
+  uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, failure] = std::from_chars(text.data(), end, value);
+  if (failure != std::errc() || stop != end) {
     *error = "SOURCE_DATE_EPOCH '" + text + "' is not a number of seconds from 0 to 4294967295";
     return false;
   }
-  *stamp = static_cast<uint32_t>(value);
+  *stamp = value;
   return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "container/rexx_code.h"
 #include "container/store_code.h"
 
 constexpr int kExitFailure = 1;
@@ -24,8 +25,9 @@ constexpr char kStubTail[] = " \"$0\" \"$@\";exit\n";
 constexpr char kDefaultRuntime[] = "scripack-run";
 
 // Longest program a container can carry: the runtime sizes its expansion
-// buffer at StoredLength + 100 in 32 bits.
-constexpr uint32_t kMaxCodeLength = UINT32_MAX - 100;
+// buffer at ExpandedLength + kExpansionSlack in 32 bits, and a packed body
+// expands to its own length.
+constexpr uint32_t kMaxCodeLength = UINT32_MAX - kExpansionSlack;
 
 struct PackOptions {
   std::string program;

@@ -1,6 +1,4 @@
-#define INCL_REXXSAA
-#include <rexxsaa.h>
-
+#include "platform/rexx_binding.h"
 #include "producer/producer.h"
 
 namespace {
@@ -18,7 +16,7 @@ bool TokenizeProgram(const std::string& name, const std::string& source, std::st
   MAKERXSTRING(instore[0], source_copy.data(), source_copy.size());
   MAKERXSTRING(instore[1], nullptr, 0);
   SHORT return_code = 0;
-  APIRET rc = RexxStart(1, &argument, name.c_str(), instore, "SYSTEM", RXCOMMAND, nullptr,
+  APIRET rc = RexxStart(1, &argument, name.c_str(), instore, kDefaultEnvironment, RXCOMMAND, nullptr,
                         &return_code, nullptr);
   if (rc != 0 || instore[1].strptr == nullptr || instore[1].strlength == 0) {
     if (instore[1].strptr != nullptr) RexxFreeMemory(instore[1].strptr);

@@ -6,7 +6,8 @@
 #   - files packed by that tree and by the main tree are each refused by the
 #     other's runtime with 1015, and run under their own.
 # Usage: scripts/check-build-settings.sh [MAIN_BUILD [OTHER_BUILD]]
-# The main tree must already be configured (make build).
+# The main tree must already be configured (make build). CMAKE_FLAGS, when set,
+# is added to the other tree's configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +30,7 @@ scratch="$other.malformed"
 rm -rf "$scratch"
 expect_refused() {  # SETTING VALUE EXPECTED-TEXT
   local log
-  if log=$(cmake -S . -B "$scratch" -DSCRIPACK_BUILD_TESTS=OFF \
+  if log=$(cmake -S . -B "$scratch" -DBUILD_TESTING=OFF \
     -DSCRIPACK_KEY_CONSTANT=1 -DSCRIPACK_CHAIN_BYTE=1 "-D$1=$2" 2>&1); then
     fail "cmake accepted $1='$2'"
   fi
@@ -44,7 +45,7 @@ rm -rf "$scratch"
 
 # A fresh tree with the other values; only what the container tests need.
 rm -rf "$other"
-cmake -S . -B "$other" -DCMAKE_BUILD_TYPE=Debug \
+cmake -S . -B "$other" -DCMAKE_BUILD_TYPE=Debug ${CMAKE_FLAGS:-} \
   "-DSCRIPACK_KEY_CONSTANT=$key" "-DSCRIPACK_CHAIN_BYTE=$chain" >/dev/null
 cmake --build "$other" -j "$jobs" --target scripack-run container_test scripack >/dev/null
 cmake --build "$main" -j "$jobs" --target scripack-run scripack >/dev/null

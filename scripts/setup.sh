@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Installs what building and testing scripack needs on Debian, if missing.
+# Installs on Debian, if missing, what building, packaging and running scripack
+# needs; with --test, also the tools the test suite, the sanitized build, the
+# fuzzer and the benchmarks use.
+# Usage: scripts/setup.sh [--test]
 set -euo pipefail
 
 packages=(
   build-essential cmake make pkg-config
-  libgtest-dev libgmock-dev
   libregina3-dev regina-rexx
   libzstd-dev libxxhash-dev  # compression and the strong hash of the container extension
+  dpkg-dev binfmt-support  # building and installing the Debian package
+)
+test_packages=(
+  libgtest-dev libgmock-dev
   zsh mksh ksh busybox  # shells the packed-file tests start programs from
   libbenchmark-dev hyperfine time
-  clang libclang-rt-dev
+  clang libclang-rt-dev  # the fuzzer
   python3  # a caller of packed files by plain execve, in the tests
-  dpkg-dev binfmt-support lintian mandoc bash-completion  # the Debian package and its checks
+  lintian mandoc bash-completion  # checks of the Debian package
 )
+case "${1:-}" in
+  "") ;;
+  --test) packages+=("${test_packages[@]}") ;;
+  *) echo "usage: scripts/setup.sh [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

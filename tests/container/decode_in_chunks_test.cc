@@ -14,6 +14,7 @@
 #include "build_config.h"
 #include "container/rexx_code.h"
 #include "tests/support/child_process.h"
+#include "tests/support/reference_models.h"
 
 namespace {
 
@@ -31,17 +32,10 @@ struct ModelResult {
 ModelResult ModelDecode(uint32_t key, const std::vector<uint8_t>& stored) {
   std::vector<uint8_t> descrambled(stored);
   const auto n = static_cast<uint32_t>(descrambled.size());
-  uint8_t previous = kInitialChainByte;
-  for (uint32_t i = 0; i < n; ++i) {
-    uint32_t t = n - 1 - i;
-    previous = static_cast<uint8_t>(previous ^ t ^ (key >> (8 * (t % 4))) ^ descrambled[i]);
-    descrambled[i] = previous;
-  }
+  ReferenceDescramble(key, descrambled.data(), n);
   ModelResult result;
   result.body = descrambled;  // the expansion step is a copy
-  uint16_t sum = 0x912;
-  for (uint32_t i = 0; i < n; ++i) sum = static_cast<uint16_t>(sum + result.body[i] + (n - 1 - i));
-  result.checksum = sum;
+  result.checksum = ReferenceChecksum(result.body.data(), n);
   return result;
 }
 
@@ -72,12 +66,6 @@ Decoded Decode(const RexxCodeHeader& header, const std::vector<uint8_t>& stored)
   result.body.assign(body, body + length);
   std::free(body);
   return result;
-}
-
-std::vector<uint8_t> RandomBytes(std::mt19937* random, uint32_t length) {
-  std::vector<uint8_t> bytes(length);
-  for (auto& byte : bytes) byte = static_cast<uint8_t>((*random)());
-  return bytes;
 }
 
 const uint32_t kLengths[] = {0,          1,          kChunk - 1, kChunk,

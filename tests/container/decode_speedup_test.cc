@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,29 +14,9 @@
 #include "build_config.h"
 #include "container/decode_forms.h"
 #include "container/rexx_code.h"
+#include "tests/support/reference_models.h"
 
 namespace {
-
-// plain[i] = plain[i-1] ^ stored[i] ^ (t mod 256) ^ k[t mod 4], t = n-1-i,
-// with the initial chaining byte before the first byte.
-void ReferenceDescramble(uint32_t key, uint8_t* buffer, uint32_t length) {
-  uint8_t previous = kInitialChainByte;
-  for (uint32_t i = 0; i < length; ++i) {
-    uint32_t t = length - 1 - i;
-    uint8_t key_byte = static_cast<uint8_t>(key >> (8 * (t % 4)));
-    previous = static_cast<uint8_t>(previous ^ t ^ key_byte ^ buffer[i]);
-    buffer[i] = previous;
-  }
-}
-
-// s = 0x912; s += b[i] + (n-1-i) for each byte, modulo 2^16.
-uint16_t ReferenceChecksum(const uint8_t* buffer, uint32_t length) {
-  uint16_t sum = 0x912;
-  for (uint32_t i = 0; i < length; ++i) {
-    sum = static_cast<uint16_t>(sum + buffer[i] + (length - 1 - i));
-  }
-  return sum;
-}
 
 template <DescrambleForm form>
 void DescrambleIn(uint32_t key, uint8_t* buffer, uint32_t length) {
@@ -48,7 +29,7 @@ uint16_t PortableChecksum(const uint8_t* buffer, uint32_t length) {
 
 struct Descrambler {
   const char* name;
-  DescrambleForm form;  // checked only where available
+  DescrambleForm form;  // skipped, saying so, where the processor lacks it
   void (*descramble)(uint32_t key, uint8_t* buffer, uint32_t length);
 };
 const Descrambler kDescramblers[] = {
@@ -56,6 +37,9 @@ const Descrambler kDescramblers[] = {
     {"words", DescrambleForm::kWords, DescrambleIn<DescrambleForm::kWords>},
     {"SSE2", DescrambleForm::kSse2, DescrambleIn<DescrambleForm::kSse2>},
     {"AVX2", DescrambleForm::kAvx2, DescrambleIn<DescrambleForm::kAvx2>}};
+
+// The form's name in test names and messages, rather than the record's bytes.
+void PrintTo(const Descrambler& descrambler, std::ostream* out) { *out << descrambler.name; }
 
 struct Checksummer {
   const char* name;
@@ -70,12 +54,6 @@ const uint32_t kLengths[] = {0,   1,   2,   3,   4,   5,   6,    7,    8,    9, 
 const uint32_t kKeys[] = {0x00000001, 0xFFFFFFFF, 0x6B2F00D1, 0x80000000, 0x000000FF,
                           0x12345678, 0xA5A5A5A5};
 const std::size_t kOffsets[] = {0, 1, 3, 5, 7};  // where the body starts past an aligned block
-
-std::vector<uint8_t> RandomBytes(std::mt19937* random, uint32_t length) {
-  std::vector<uint8_t> bytes(length);
-  for (auto& byte : bytes) byte = static_cast<uint8_t>((*random)());
-  return bytes;
-}
 
 // Descrambles `stored` placed `offset` bytes into a buffer with guard bytes
 // on both sides, which must stay as they were.
@@ -96,7 +74,18 @@ void ExpectDescramblesAsModel(const Descrambler& descrambler, uint32_t key,
   for (std::size_t j = offset + length; j < buffer.size(); ++j) ASSERT_EQ(buffer[j], 0xEE);
 }
 
-TEST(DecodeSpeedupTest, DescrambleMatchesByteAtATimeModel) {
+// Each descrambler on its own, so that a form this processor lacks shows as
+// skipped rather than passing unchecked.
+class DescrambleFormTest : public ::testing::TestWithParam<Descrambler> {
+ protected:
+  void SetUp() override {
+    if (!DescrambleFormAvailable(GetParam().form)) {
+      GTEST_SKIP() << "this processor cannot run the " << GetParam().name << " form";
+    }
+  }
+};
+
+TEST_P(DescrambleFormTest, DescrambleMatchesByteAtATimeModel) {
   std::mt19937 random(1);
   for (uint32_t length : kLengths) {
     std::vector<uint8_t> stored = RandomBytes(&random, length);
@@ -104,11 +93,8 @@ TEST(DecodeSpeedupTest, DescrambleMatchesByteAtATimeModel) {
       // Large bodies are costly for the byte-at-a-time model; a few keys do.
       if (length > 100000 && key != kKeys[0] && key != kKeys[2]) continue;
       for (std::size_t offset : kOffsets) {
-        for (const Descrambler& descrambler : kDescramblers) {
-          if (!DescrambleFormAvailable(descrambler.form)) continue;
-          ExpectDescramblesAsModel(descrambler, key, stored, offset);
-          if (HasFatalFailure()) return;
-        }
+        ExpectDescramblesAsModel(GetParam(), key, stored, offset);
+        if (HasFatalFailure()) return;
       }
     }
   }
@@ -116,22 +102,24 @@ TEST(DecodeSpeedupTest, DescrambleMatchesByteAtATimeModel) {
 
 // The 16- and 32-byte blocks of the vector forms and the 256-byte mask period:
 // lengths around their multiples, at every alignment within a vector.
-TEST(DecodeSpeedupTest, DescrambleAroundBlockEdgesMatchesModel) {
+TEST_P(DescrambleFormTest, DescrambleAroundBlockEdgesMatchesModel) {
   std::mt19937 random(4);
   for (uint32_t length : {15u, 16u, 17u, 31u, 32u, 33u, 47u, 48u, 63u, 64u, 65u, 255u, 256u, 257u,
                           271u, 272u, 273u, 287u, 288u, 289u}) {
     std::vector<uint8_t> stored = RandomBytes(&random, length);
     for (uint32_t key : {0xFFFFFFFFu, 0x6B2F00D1u, 0x12345678u}) {
       for (std::size_t offset = 0; offset < 16; ++offset) {
-        for (const Descrambler& descrambler : kDescramblers) {
-          if (!DescrambleFormAvailable(descrambler.form)) continue;
-          ExpectDescramblesAsModel(descrambler, key, stored, offset);
-          if (HasFatalFailure()) return;
-        }
+        ExpectDescramblesAsModel(GetParam(), key, stored, offset);
+        if (HasFatalFailure()) return;
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(DecodeSpeedupTest, DescrambleFormTest, ::testing::ValuesIn(kDescramblers),
+                         [](const ::testing::TestParamInfo<Descrambler>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(DecodeSpeedupTest, ScrambleThenDescrambleGivesTheProgramBack) {
   std::mt19937 random(2);

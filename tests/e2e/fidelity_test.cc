@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "platform/program_path.h"
 #include "tests/support/scripack_command.h"
 

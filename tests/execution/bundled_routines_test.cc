@@ -4,7 +4,6 @@
 // from a directory holding none of them.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 
 #include "tests/execution/routine_cases.h"
@@ -15,14 +14,26 @@ namespace {
 
 constexpr int kRexxStartFailed = 1012 & 0xFF;
 
+// `line` without each ` running "NAME"` in it.
+std::string WithoutProgramNames(std::string line) {
+  static const std::string kRunning = " running \"";
+  std::size_t at = 0;
+  while ((at = line.find(kRunning, at)) != std::string::npos) {
+    std::size_t close = line.find('"', at + kRunning.size());
+    if (close == std::string::npos) break;
+    line.erase(at, close + 1 - at);
+  }
+  return line;
+}
+
 // The interpreter's "Error N" lines, without the program name each names (a
-// path on disk, the routine's name in memory).
+// path on disk, the routine's name in memory). (No std::regex: GCC 12 warns
+// falsely about its innards in the sanitized build.)
 std::vector<std::string> ErrorReports(const std::string& err) {
-  static const std::regex kRunning(" running \"[^\"]*\"");
   std::vector<std::string> reports;
   std::istringstream lines(err);
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("Error ", 0) == 0) reports.push_back(std::regex_replace(line, kRunning, ""));
+    if (line.rfind("Error ", 0) == 0) reports.push_back(WithoutProgramNames(line));
   }
   return reports;
 }

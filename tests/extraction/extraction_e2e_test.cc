@@ -6,6 +6,7 @@
 #include "platform/program_path.h"
 #include "tests/support/child_process.h"
 #include "tests/support/packed_image.h"
+#include "tests/support/reference_models.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ class ExtractionE2eTest : public ::testing::Test {
 
   // The packed file's full path as the runtime works it out.
   std::string FullPath() { return ResolveProgramPath(dir_.File("tool"), "/", nullptr); }
-
-  static std::string Upper(std::string text) {
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return text;
-  }
 
   TempDir dir_;
 };
@@ -75,7 +69,7 @@ TEST_F(ExtractionE2eTest, DamagedFileWithARequestEndsWith1015BeforeAnyMessage) {
   std::string tool = Pack(image);
   Command command{{SCRIPACK_RUN_PATH, tool}};
   command.working_directory = dir_.path();
-  command.extra_environment = {Upper(FullPath()) + "=1A2B3C4D"};
+  command.extra_environment = {AsciiUpper(FullPath()) + "=1A2B3C4D"};
   ProcessResult run = RunProcess(command);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "SCRIPACK(1015): Runtime Corruption Detected\a\n");

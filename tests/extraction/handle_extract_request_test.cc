@@ -15,32 +15,25 @@
 #include "tests/support/child_process.h"
 #include "tests/support/fake_platform.h"
 #include "tests/support/packed_image.h"
+#include "tests/support/reference_models.h"
 #include "tests/support/scripack_command.h"
 
 namespace {
 
-const std::string kM1 =
+const std::string kRequestFound =
     "BOOTSTRP: Runtime v99.283 found Extract request in environment (please wait)...\n";
-const std::string kM3 =
+const std::string kKeyCorrect =
     "BOOTSTRP: Key correct (generating \"BOOTSTRP.OUT\" in current directory)...\n";
-const std::string kM4 = "BOOTSTRP: Could not open \"BOOTSTRP.OUT\"...\n";
-const std::string kM5 = "BOOTSTRP: Data successfully written...\n";
-const std::string kM6 = "BOOTSTRP: Error writing data...\n";
+const std::string kCannotOpenOutput = "BOOTSTRP: Could not open \"BOOTSTRP.OUT\"...\n";
+const std::string kDataWritten = "BOOTSTRP: Data successfully written...\n";
+const std::string kWriteFailed = "BOOTSTRP: Error writing data...\n";
 const std::string k1018 =
     "SCRIPACK(1018): Remove environment extraction request to run program\a\n";
 const std::vector<uint32_t> kOnePause = {30000};
 const std::vector<uint32_t> kTwoPauses = {30000, 30000};
 
-std::string M2(const std::string& shown) {
+std::string WrongKey(const std::string& shown) {
   return "BOOTSTRP: You have specified an incorrect (or invalid) key of \"" + shown + "\"...\n";
-}
-
-// Written by the test itself rather than by the code under test.
-std::string Upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return text;
 }
 
 bool Exists(const std::string& path) {
@@ -135,7 +128,7 @@ TEST_F(HandleExtractRequestTest, ValueIsJudgedAgainstTheKeyByItsHexadecimalDigit
   struct Case {
     uint32_t key;
     const char* value;
-    const char* rejected_as;  // what M2 shows; null when the value is accepted
+    const char* rejected_as;  // what the wrong-key line shows; null when the value is accepted
   };
   const Case cases[] = {
       {0x1A2B3C4D, "1A2B3C4D", nullptr},
@@ -176,11 +169,11 @@ TEST_F(HandleExtractRequestTest, ValueIsJudgedAgainstTheKeyByItsHexadecimalDigit
     Outcome outcome = Request(kRequestName, c.value, c.key);
     ExpectEndedWith1018(outcome);
     if (c.rejected_as == nullptr) {
-      EXPECT_EQ(outcome.run.out, kM1 + kM3 + kM5);
+      EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kDataWritten);
       EXPECT_EQ(outcome.pauses, kOnePause);
       EXPECT_EQ(ReadFile(Output()), kBody);
     } else {
-      EXPECT_EQ(outcome.run.out, kM1 + M2(c.rejected_as));
+      EXPECT_EQ(outcome.run.out, kRequestFound + WrongKey(c.rejected_as));
       EXPECT_EQ(outcome.pauses, kTwoPauses);
       EXPECT_FALSE(Exists(Output()));
     }
@@ -198,7 +191,7 @@ TEST_F(HandleExtractRequestTest, WithoutARequestReturnsAtOnceSaysNothingAndWaits
 
 TEST_F(HandleExtractRequestTest, RequestNameIsTheWholePathHoweverLong) {
   std::string full_path = "/srv/" + std::string(300, 'd') + "/tool";
-  std::string name = Upper(full_path);
+  std::string name = AsciiUpper(full_path);
   auto request = [&](const std::string& variable) {
     return RunInDirectory(dir_.path(), {{variable, "0"}}, [&] {
       HandleExtractRequest(full_path.c_str(), reinterpret_cast<const uint8_t*>(kBody.data()),
@@ -208,7 +201,7 @@ TEST_F(HandleExtractRequestTest, RequestNameIsTheWholePathHoweverLong) {
 
   Outcome whole = request(name);
   ExpectEndedWith1018(whole);
-  EXPECT_EQ(whole.run.out, kM1 + kM3 + kM5);
+  EXPECT_EQ(whole.run.out, kRequestFound + kKeyCorrect + kDataWritten);
   EXPECT_EQ(ReadFile(Output()), kBody);
 
   Outcome cut = request(name.substr(0, 259));
@@ -221,11 +214,11 @@ TEST_F(HandleExtractRequestTest, ExistingRegularOutputIsReplacedByExactlyTheProg
   WriteFile(Output(), std::string(10000, 'o'));
   Outcome outcome = Request(kRequestName, "1A2B3C4D", 0x1A2B3C4D);
   ExpectEndedWith1018(outcome);
-  EXPECT_EQ(outcome.run.out, kM1 + kM3 + kM5);
+  EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kDataWritten);
   EXPECT_EQ(ReadFile(Output()), kBody);
 }
 
-TEST_F(HandleExtractRequestTest, OutputThatCannotBeOpenedGivesM4WithoutASecondPause) {
+TEST_F(HandleExtractRequestTest, OutputThatCannotBeOpenedIsReportedWithoutASecondPause) {
   struct Case {
     const char* name;
     std::function<void(const TempDir&)> prepare;
@@ -256,7 +249,7 @@ TEST_F(HandleExtractRequestTest, OutputThatCannotBeOpenedGivesM4WithoutASecondPa
                            static_cast<uint32_t>(kBody.size()), 0x1A2B3C4D);
     });
     ExpectEndedWith1018(outcome);
-    EXPECT_EQ(outcome.run.out, kM1 + kM3 + kM4);
+    EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kCannotOpenOutput);
     EXPECT_EQ(outcome.pauses, kOnePause);
 
     struct stat after;
@@ -285,7 +278,7 @@ std::vector<std::pair<std::string, std::string>> DirectoryContents(const std::st
   return contents;
 }
 
-TEST_F(HandleExtractRequestTest, AFailedWriteGivesM6AndLeavesTheEarlierOutputAsItWas) {
+TEST_F(HandleExtractRequestTest, AFailedWriteIsReportedAndLeavesTheEarlierOutputAsItWas) {
   struct Case {
     rlim_t limit;  // bytes the file may grow to
     std::size_t size;
@@ -306,7 +299,7 @@ TEST_F(HandleExtractRequestTest, AFailedWriteGivesM6AndLeavesTheEarlierOutputAsI
                            static_cast<uint32_t>(body.size()), 0);
     });
     ExpectEndedWith1018(outcome);
-    EXPECT_EQ(outcome.run.out, kM1 + kM3 + kM6);
+    EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kWriteFailed);
     EXPECT_EQ(outcome.pauses, kOnePause);
     EXPECT_EQ(DirectoryContents(dir_.path()), before);
   }
@@ -327,7 +320,7 @@ TEST_F(HandleExtractRequestTest, OutputIsANewFileNeverWrittenThroughTheOldOne) {
                          static_cast<uint32_t>(kBody.size()), 0x1A2B3C4D);
   });
   ExpectEndedWith1018(outcome);
-  EXPECT_EQ(outcome.run.out, kM1 + kM3 + kM5);
+  EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kDataWritten);
   EXPECT_EQ(ReadFile(Output()), kBody);
   EXPECT_EQ(ReadFile(dir_.File("other")), "another file's content\n");
   struct stat info;
@@ -368,9 +361,9 @@ TEST_F(ExtractionRunTest, ExtractedFileIsByteForByteTheProgramThatWasPacked) {
     SCOPED_TRACE(c.value);
     unlink(Output().c_str());
     std::string path = Pack(MakePackedImage(program, c.key));
-    Outcome outcome = Run({{Upper(path), c.value}});
+    Outcome outcome = Run({{AsciiUpper(path), c.value}});
     ExpectEndedWith1018(outcome);
-    EXPECT_EQ(outcome.run.out, kM1 + kM3 + kM5);  // the program never ran
+    EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kDataWritten);  // the program never ran
     EXPECT_EQ(outcome.pauses, kOnePause);
     EXPECT_EQ(ReadFile(Output()), program);
   }
@@ -378,7 +371,7 @@ TEST_F(ExtractionRunTest, ExtractedFileIsByteForByteTheProgramThatWasPacked) {
 
 TEST_F(ExtractionRunTest, NameWithLowerCaseLettersIsNoRequestAndTheProgramRuns) {
   std::string path = Pack(MakePackedImage("say 'ran'; return 7", 0x0BADC0DE));
-  std::string one_lower = Upper(path);
+  std::string one_lower = AsciiUpper(path);
   one_lower[one_lower.rfind('T')] = 't';
   for (const std::string& name : {path, one_lower}) {
     SCOPED_TRACE(name);
@@ -395,7 +388,7 @@ TEST_F(ExtractionRunTest, DamagedBodyWithARequestEndsWith1015BeforeAnyMessage) {
   PackedImage image = MakePackedImage("say 'ran'; return 7", 0x0BADC0DE);
   image.stored_body[3] ^= 0x20;
   std::string path = Pack(image);
-  Outcome outcome = Run({{Upper(path), "0BADC0DE"}});
+  Outcome outcome = Run({{AsciiUpper(path), "0BADC0DE"}});
   EXPECT_EQ(outcome.run.exit_code, 1015 & 0xFF);
   EXPECT_EQ(outcome.run.err, "SCRIPACK(1015): Runtime Corruption Detected\a\n");
   EXPECT_EQ(outcome.run.out, "");
@@ -422,7 +415,7 @@ TEST_F(HandleExtractRequestTest, AnAcceptedKeyWritesEachRoutineBesideTheProgram)
                          static_cast<uint32_t>(kBody.size()), 0x1234, routines);
   });
   ExpectEndedWith1018(outcome);
-  EXPECT_EQ(outcome.run.out, kM1 + kM3 + kM5 +
+  EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kDataWritten +
                                  "BOOTSTRP: Routine written to \"BOOTSTRP.OUT.twice\"...\n"
                                  "BOOTSTRP: Routine written to \"BOOTSTRP.OUT.Second\"...\n"
                                  "BOOTSTRP: Routine name cannot name a file, skipped...\n");

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 #include "tests/fuzz/fatal_exit.h"
 
 void FatalError(int code, const char* format, ...) {

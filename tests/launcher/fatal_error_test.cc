@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "launcher/launcher.h"
+#include "launcher/fatal_error.h"
 
 namespace {
 

@@ -75,6 +75,8 @@ TEST(CommandLineTest, OtherCommands) {
   EXPECT_EQ(check.binfmt.action, BinfmtAction::kCheck);
   EXPECT_EQ(check.binfmt.name, "test-1.x");
   EXPECT_EQ(Parse({"binfmt", "--register", "--name", "mine"}).binfmt.name, "mine");
+  EXPECT_EQ(Parse({"inspect", "--", "-f"}).inspect_file, "-f");
+  EXPECT_EQ(Parse({"pack", "-"}).pack.program, "-");
 }
 
 TEST(CommandLineTest, UsageErrors) {
@@ -105,6 +107,14 @@ TEST(CommandLineTest, UsageErrors) {
       {{"inspect", "a", "b"}, "inspect takes one FILE"},
       {{"inspect", "-v", "a"}, "unknown option '-v' for inspect"},
       {{"binfmt", "--now"}, "unknown argument '--now' for binfmt"},
+      {{"pack", "--out", "o", "p"}, "unknown option '--out' for pack"},
+      {{"pack", "--plain=yes", "p"}, "unknown option '--plain=yes' for pack"},
+      {{"pack", "a", "b", "-o"}, "option -o needs a value"},
+      {{"pack", "p", "--runtime"}, "option --runtime needs a value"},
+      {{"pack", "--output", "a", "-ob", "p"}, "option -o given twice"},
+      {{"binfmt", "--reg"}, "unknown argument '--reg' for binfmt"},
+      {{"binfmt", "--"}, "unknown argument '--' for binfmt"},
+      {{"binfmt", "now"}, "unknown argument 'now' for binfmt"},
       {{"binfmt", "--register", "--check"},
        "binfmt takes one of --register, --unregister and --check"},
       {{"binfmt", "--name", "a", "--name", "b"}, "option --name given twice"},
@@ -115,6 +125,9 @@ TEST(CommandLineTest, UsageErrors) {
       {{"binfmt", "--name=a/b"},
        "bad entry name 'a/b': use 1 to 64 letters, digits and . _ + -, not starting with '.', "
        "other than 'register' and 'status'"},
+      {{"binfmt", "--check", "--check"},
+       "binfmt takes one of --register, --unregister and --check"},
+      {{"binfmt", "--na", "x"}, "unknown argument '--na' for binfmt"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -14,6 +14,7 @@
 #include "platform/program_path.h"
 #include "tests/execution/image_variants.h"
 #include "tests/support/packed_image.h"
+#include "tests/support/reference_models.h"
 #include "tests/support/scripack_command.h"
 
 namespace {
@@ -36,11 +37,6 @@ class InspectCommandTest : public ::testing::Test {
     Command command = ScripackCommand(arguments, dir_.path());
     command.extra_environment.push_back("SOURCE_DATE_EPOCH=1700000000");
     ASSERT_EQ(RunProcess(command).exit_code, 0);
-  }
-
-  std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
   }
 
   // A packed file's description; the program is too short to be compressed.
@@ -70,7 +66,7 @@ class InspectCommandTest : public ::testing::Test {
            "flags: none\n"
            "Hash: XXH3-128 " + hash_text + " (" + hash + ")\n" +
            (stored.empty() ? "" : "stored: " + stored + "\n") +
-           "extraction request: " + Upper(real_dir_) + "/TOOL\n";
+           "extraction request: " + AsciiUpper(real_dir_) + "/TOOL\n";
   }
 
   TempDir dir_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/program_path.h"
+#include "tests/support/reference_models.h"
 #include "tests/support/scripack_command.h"
 
 namespace {
@@ -36,11 +37,6 @@ const OldForm kOldForms[] = {
      "tokenised image", "scrambled", "0x1A8F", kOldImage},
 };
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 TEST(OldFormTest, EachRunsAndInspectsAsBefore) {
   for (const OldForm& form : kOldForms) {
     SCOPED_TRACE(form.name);
@@ -65,8 +61,10 @@ TEST(OldFormTest, EachRunsAndInspectsAsBefore) {
                            "body: " + form.body + "\n"
                            "Checksum: " + form.checksum + " (verifies)\n" +
                            form.image +
-                           "stored: " + (form.image[0] == '\0' ? "source alone" : "tokenised image alone") + "\n"
-                           "extraction request: " + Upper(path) + "\n");
+                           "stored: " +
+                               (form.image[0] == '\0' ? "source alone" : "tokenised image alone") +
+                               "\n"
+                           "extraction request: " + AsciiUpper(path) + "\n");
     EXPECT_EQ(inspect.err, "");
     EXPECT_EQ(inspect.exit_code, 0);
   }

@@ -31,9 +31,12 @@ class PackCommandTest : public ::testing::Test {
     return RunProcess(command);
   }
 
+  // The image pack stores, made in a fresh process: one made in this process
+  // carries in its padding whatever Regina's earlier runs here left behind.
   std::string Tokenised(const std::string& source) {
-    std::string image;
-    EXPECT_TRUE(TokenizeProgram("tool.rexx", source, &image));
+    std::string image, warning, error;
+    EXPECT_TRUE(TokenizeReproducibly(SCRIPACK_PATH, "tool.rexx", source, &image, &warning, &error))
+        << error;
     return image;
   }
 

@@ -2,6 +2,8 @@
 // header, the container, and nothing behind it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "build_config.h"
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
@@ -198,8 +200,14 @@ TEST(PackedFileTest, TheRuntimesLoaderReadsBackEveryForm) {
 }
 
 TEST(TokenizeTest, RefusesAProgramThatDoesNotTokenise) {
-  std::string image;
-  ProcessResult run = RunInChild([&] { EXPECT_FALSE(TokenizeProgram("bad.rexx", "say 'x", &image)); });
+  // In a child, whose standard error holds the interpreter's report; its exit
+  // status is the verdict, as an assertion inside the child would be lost.
+  ProcessResult run = RunInChild([] {
+    std::string image;
+    std::exit(TokenizeProgram("bad.rexx", "say 'x", &image) ? 1 : 0);
+  });
+  EXPECT_TRUE(run.exited) << "signal " << run.signal;
+  EXPECT_EQ(run.exit_code, 0) << "the program was tokenised";
   EXPECT_EQ(run.err,
             "Error 6 running \"bad.rexx\", line 1: Unmatched \"/*\" or quote\n"
             "Error 6.2: Unmatched single quote (')\n");

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -132,7 +134,7 @@ ProcessResult RunInChild(const std::function<void()>& body) {
   if (pid == 0) {
     ConnectChild(pipes);
     body();
-    std::exit(0);
+    std::exit(::testing::Test::HasFailure() ? kChildAssertionFailed : 0);
   }
   return Collect(pid, pipes, "");
 }

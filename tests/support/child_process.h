@@ -27,8 +27,14 @@ struct Command {
 
 ProcessResult RunProcess(const Command& command);
 
+// The status a RunInChild child ends with when `body` returns and the test has
+// failed by then. An assertion failing in the child never reaches the parent's
+// test result: a body hands its verdict back through its exit status, and the
+// parent asserts it.
+constexpr int kChildAssertionFailed = 120;
+
 // Forks, runs `body` with standard output and error captured, then exits 0 if
-// `body` returned.
+// `body` returned (kChildAssertionFailed if an assertion failed in the child).
 ProcessResult RunInChild(const std::function<void()>& body);
 
 // A fresh directory under $TMPDIR, removed with everything in it on destruction.
