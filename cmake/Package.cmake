@@ -29,10 +29,10 @@ install(FILES packaging/scripack.bash-completion
 install(FILES packaging/debian/copyright ${SCRIPACK_GZIP_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# binfmt-support's format file. Its magic is the stub's fixed lead (kStubLead
-# in producer/producer.h, checked by a test); the interpreter is the runtime
+# binfmt-support's format file. Its magic is the lead every stub begins with
+# (kBinfmtMagic in producer/producer.h, checked by a test); the interpreter is the runtime
 # where this installation puts it, known only when installing.
-set(SCRIPACK_BINFMT_MAGIC [[\x4d\x5a\x3d\x24\x7b\x4d\x5a\x2d\x7d\x3b\x5f\x30\x3d\x24\x5f\x20\x65\x78\x65\x63\x20]])
+set(SCRIPACK_BINFMT_MAGIC [[\x4d\x5a\x3d\x24\x7b\x4d\x5a\x2d\x7d\x3b]])
 set(SCRIPACK_RUN_INSTALLED "%BINDIR%/scripack-run")
 configure_file(packaging/debian/binfmts.in ${CMAKE_BINARY_DIR}/packaging/binfmts @ONLY)
 install(CODE "

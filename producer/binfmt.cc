@@ -146,7 +146,7 @@ bool BinfmtRegistration(const std::string& name, const std::string& runtime, std
   // escapes so that no byte of it is taken for a separator. No flags: the
   // kernel starts `runtime FILE ARGS...` with FILE as the caller named it.
   std::string text = ":" + name + ":M::";
-  for (const char* c = kStubLead; *c != '\0'; ++c) {
+  for (const char* c = kBinfmtMagic; *c != '\0'; ++c) {
     char escaped[8];
     std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(*c));
     text += escaped;

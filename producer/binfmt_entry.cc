@@ -99,7 +99,7 @@ bool BinfmtEntryMatches(const BinfmtEntry& entry, const std::string& head) {
 
 bool IsScripackEntry(const BinfmtEntry& entry) {
   return !entry.by_extension && entry.offset == 0 && entry.mask.empty() &&
-         entry.magic == kStubLead;
+         entry.magic == kBinfmtMagic;
 }
 
 bool KnownToBinfmtSupport(const std::string& name) {

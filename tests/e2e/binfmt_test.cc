@@ -33,6 +33,9 @@ struct BinfmtCase {
 #define PACKED_FILE \
   "printf 'exit 3\\n' > @TMP@/p.rexx; $SCRIPACK pack --plain @TMP@/p.rexx\n"
 #define RUN_PACKED_FILE "; @TMP@/p; echo \"status $?\""
+// A file packed by an earlier scripack, whose stub began `MZ=${MZ-};exec `.
+#define FIRST_STUB_FILE \
+  "cp " OLD_FORM_DIR "/plain-source @TMP@/old; chmod +x @TMP@/old\n"
 
 const BinfmtCase kCases[] = {
     {"CheckNotMounted", "", "$SCRIPACK binfmt --check", 1,
@@ -83,7 +86,7 @@ const BinfmtCase kCases[] = {
      ""},
     {"CheckPassesForThePackageEntry",
      "mount_binfmt\n" PACKAGE_KNOWN
-     "printf ':scripack:M::MZ=${MZ-};_0=$_\\x20exec\\x20::%s:' \"$BUILD/scripack-run\" > $B/register",
+     "printf ':scripack:M::MZ=${MZ-};::%s:' \"$BUILD/scripack-run\" > $B/register",
      "$SCRIPACK binfmt --check", 0,
      "packed files started by execve run @BUILD@/scripack-run (binfmt_misc entry 'scripack')\n",
      ""},
@@ -91,8 +94,11 @@ const BinfmtCase kCases[] = {
      "$SCRIPACK binfmt --register --name t && cat $B/t", 0,
      "registered /proc/sys/fs/binfmt_misc/t: packed files now start @BUILD@/scripack-run\n"
      "enabled\ninterpreter @BUILD@/scripack-run\nflags: \noffset 0\n"
-     "magic 4d5a3d247b4d5a2d7d3b5f303d245f206578656320\n",
+     "magic 4d5a3d247b4d5a2d7d3b\n",
      ""},
+    {"RegisteredEntryStartsFilesOfTheFirstStubToo",
+     "mount_binfmt; $SCRIPACK binfmt --register --name t\n" FIRST_STUB_FILE,
+     "PATH=/no/such @TMP@/old a b; echo \"status $?\"", 0, "old form says: a b\nstatus 7\n", ""},
     {"RegisterRefusesAnExistingEntry", "mount_binfmt; $SCRIPACK binfmt --register --name t",
      "$SCRIPACK binfmt --register --name t", 1, "",
      "scripack: binfmt_misc entry 't' exists already; remove it first with: scripack binfmt "
@@ -112,7 +118,7 @@ const BinfmtCase kCases[] = {
      "scripack: binfmt_misc entry 'dummy' does not start packed files; it was left alone\n"},
     {"UnregisterRefusesThePackageEntry",
      "mount_binfmt\n" PACKAGE_KNOWN
-     "printf ':scripack:M::MZ=${MZ-};_0=$_\\x20exec\\x20::%s:' \"$BUILD/scripack-run\" > $B/register",
+     "printf ':scripack:M::MZ=${MZ-};::%s:' \"$BUILD/scripack-run\" > $B/register",
      "$SCRIPACK binfmt --unregister; ls $B", 0, "register\nscripack\nstatus\n",
      "scripack: the binfmt_misc entry 'scripack' belongs to the scripack package and "
      "binfmt-support; disable it with: update-binfmts --disable scripack, or remove the "

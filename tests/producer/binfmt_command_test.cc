@@ -12,8 +12,7 @@ TEST(BinfmtCommandTest, PrintsTheRegistrationForTheRuntimeBesideScripack) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out,
-            ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b\\x5f\\x30\\x3d\\x24"
-            "\\x5f\\x20\\x65\\x78\\x65\\x63\\x20::" SCRIPACK_BUILD_DIR "/scripack-run:\n");
+            ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b::" SCRIPACK_BUILD_DIR "/scripack-run:\n");
   run = RunScripack({"binfmt", "--name", "mine"}, "/");
   EXPECT_EQ(run.out.compare(0, 14, ":mine:M::\\x4d\\"), 0) << run.out;
 }

@@ -213,12 +213,11 @@ TEST(TokenizeTest, RefusesAProgramThatDoesNotTokenise) {
             "Error 6.2: Unmatched single quote (')\n");
 }
 
-TEST(BinfmtTest, RegistrationMatchesTheStubLeadNotMzAlone) {
+TEST(BinfmtTest, RegistrationMatchesEveryStubsLeadNotMzAlone) {
   std::string line, error;
   ASSERT_TRUE(BinfmtRegistration("scripack", "/usr/local/bin/scripack-run", &line, &error));
   EXPECT_EQ(line,
-            ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b\\x5f\\x30\\x3d\\x24"
-            "\\x5f\\x20\\x65\\x78\\x65\\x63\\x20::/usr/local/bin/scripack-run:");
+            ":scripack:M::\\x4d\\x5a\\x3d\\x24\\x7b\\x4d\\x5a\\x2d\\x7d\\x3b::/usr/local/bin/scripack-run:");
   EXPECT_EQ(DefaultStub().compare(0, 21, "MZ=${MZ-};_0=$_ exec "), 0);
   for (const char* bad : {"scripack-run", "/a:b", "/a\nb", ""}) {
     SCOPED_TRACE(bad);
