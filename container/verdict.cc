@@ -6,17 +6,22 @@
 
 #include "launcher/fatal_error.h"
 
-Verdict Refusal(int code, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+std::string FormatMessage(const char* format, va_list args) {
   va_list counting;
   va_copy(counting, args);
   int length = std::vsnprintf(nullptr, 0, format, counting);
   va_end(counting);
   std::vector<char> text(length < 0 ? 1 : static_cast<std::size_t>(length) + 1);
   std::vsnprintf(text.data(), text.size(), format, args);
+  return text.data();
+}
+
+Verdict Refusal(int code, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string message = FormatMessage(format, args);
   va_end(args);
-  return Verdict{code, text.data()};
+  return Verdict{code, message};
 }
 
 Verdict CheckAllocation(const void* buffer, unsigned long size, const char* full_path) {

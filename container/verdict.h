@@ -4,6 +4,7 @@
 // target moves on to its next input.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 
 struct Verdict {
@@ -12,6 +13,9 @@ struct Verdict {
 };
 
 inline bool Passed(const Verdict& verdict) { return verdict.code == 0; }
+
+// The text a printf-style format makes of its arguments, whatever its length.
+std::string FormatMessage(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 
 // A failed check: the error row's code and its printf-style format with the
 // row's values. Outside text (paths) is always a value, never the format.

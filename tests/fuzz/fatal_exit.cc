@@ -1,7 +1,6 @@
 #include <cstdarg>
-#include <cstdio>
-#include <vector>
 
+#include "container/verdict.h"
 #include "launcher/fatal_error.h"
 #include "tests/fuzz/fatal_exit.h"
 
@@ -9,12 +8,7 @@ void FatalError(int code, const char* format, ...) {
   // Formatted as the real one formats it, so that a bad argument is caught here.
   va_list args;
   va_start(args, format);
-  va_list counting;
-  va_copy(counting, args);
-  int length = std::vsnprintf(nullptr, 0, format, counting);
-  va_end(counting);
-  std::vector<char> text(length < 0 ? 1 : static_cast<std::size_t>(length) + 1);
-  std::vsnprintf(text.data(), text.size(), format, args);
+  std::string message = FormatMessage(format, args);
   va_end(args);
-  throw FatalExit{code, text.data()};
+  throw FatalExit{code, message};
 }
