@@ -19,8 +19,7 @@ bool IsExecutable(const std::string& path) {
 
 // The runtime installed beside this scripack, else the first one on PATH.
 bool FindRuntime(std::string* runtime) {
-  std::error_code ignored;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ignored);
+  std::filesystem::path self = OwnExecutablePath();
   if (!self.empty()) {
     std::string beside = (self.parent_path() / kDefaultRuntime).string();
     if (IsExecutable(beside)) {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char kSelf[] = "/proc/self/exe";
-
 // Whether `output` already names the file `program` names, under any name.
 bool IsSameFile(const std::string& program, const std::string& output) {
   struct stat program_info, output_info;
@@ -35,7 +33,7 @@ bool MentionsSourceline(const std::string& source) {
 bool MakeImage(const std::string& file, const std::string& source, std::string* image,
                const char* advice) {
   std::string warning, error;
-  if (!TokenizeReproducibly(kSelf, file, source, image, &warning, &error)) {
+  if (!TokenizeReproducibly(OwnExecutablePath(), file, source, image, &warning, &error)) {
     ReportError("%s%s", error.c_str(), advice);
     return false;
   }

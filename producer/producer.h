@@ -175,6 +175,10 @@ bool CheckRoutineNames(const std::string& program, const std::vector<std::string
 // not), or its tokenised image. Reports its own errors.
 bool PrepareRoutines(const PackOptions& options, std::vector<RoutineCode>* routines);
 
+// The absolute path of the running producer's own file, found with or
+// without /proc; empty when neither way leads to it.
+std::string OwnExecutablePath();
+
 // `scripack pack`: returns the exit status.
 int PackProgram(const PackOptions& options);
 

@@ -194,6 +194,27 @@ TEST_F(PackCommandTest, SourceDateEpochMakesPacksReproducible) {
               static_cast<double>(time(nullptr)), 10.0);
 }
 
+// In a chroot or sandbox without /proc the producer still finds its own file
+// to tokenise in a fresh process, and packs the same bytes.
+TEST_F(PackCommandTest, PacksTheSameBytesWithoutProc) {
+  if (geteuid() != 0) GTEST_SKIP() << "hiding /proc needs a mount namespace (root)";
+#ifdef SCRIPACK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' own run time reads /proc";
+#endif
+  const std::vector<std::string> epoch = {"SOURCE_DATE_EPOCH=1700000000"};
+  ASSERT_EQ(Scripack({"pack", "--key", "77", "-o", "with", "tool.rexx"}, epoch).exit_code, 0);
+  Command command = ScripackCommand({"pack", "--key", "77", "-o", "without", "tool.rexx"},
+                                    dir_.path());
+  command.argv.insert(command.argv.begin(),
+                      {"unshare", "-m", "sh", "-c",
+                       "mount -t tmpfs none /proc && test ! -e /proc/self && exec \"$@\"", "sh"});
+  command.extra_environment.push_back(epoch[0]);
+  ProcessResult run = RunProcess(command);
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(run.exit_code, 0);
+  EXPECT_EQ(ReadFile(dir_.File("without")), ReadFile(dir_.File("with")));
+}
+
 TEST_F(PackCommandTest, TokenisingAProgramThatCallsSourcelineWarns) {
   const std::string warning =
       "scripack: warning: 'lines.rexx' calls sourceline(), which fails once tokenised: the image "
