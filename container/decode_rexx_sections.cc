@@ -14,10 +14,10 @@ Verdict VerifyRexxSection(uint32_t scramble_key, RexxSection* section, const cha
   std::unique_ptr<uint8_t[]> expanded;
   if (NeedsExpansion(form)) {
     expanded.reset(new (std::nothrow) uint8_t[capacity]);
-    // A large image is written once from end to end, as a body is.
-    AdviseHugePages(expanded.get(), capacity);
     Verdict verdict = CheckAllocation(expanded.get(), capacity, full_path);
     if (!Passed(verdict)) return verdict;
+    // A large image is written once from end to end, as a body is.
+    AdviseHugePages(expanded.get(), capacity);
   }
   uint32_t produced = expanded ? capacity : section->length;
   DecodedCodeSums sums;
