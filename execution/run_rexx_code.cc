@@ -6,6 +6,7 @@
 #include "execution/routine_exits.h"
 #include "execution/run_rexx_code.h"
 #include "launcher/fatal_error.h"
+#include "platform/interpreter_heap.h"
 #include "platform/rexx_binding.h"
 
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,
@@ -35,6 +36,7 @@ int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t 
   if (header.CodeForm == kCodeFormSource && image != nullptr) {
     SetInstoreImageBeside(image, image_length, instore);
   }
+  PrepareHeapForImage(instore[1].strlength);
 
   // A program without routines runs with no exits at all, as it always has.
   PRXSYSEXIT exits = routines.empty() ? nullptr : InstallRoutineExits(routines);

@@ -9,8 +9,6 @@
 
 namespace {
 constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
-// Below this the faults cost little and the heap's own pages may be shared.
-constexpr std::size_t kHugePageThreshold = std::size_t{8} << 20;
 }  // namespace
 
 void AdviseHugePages(void* buffer, std::size_t size) {

@@ -3,6 +3,10 @@
 
 #include <cstddef>
 
+// Below this size page faults cost little and a buffer's pages may share huge
+// pages with the rest of the heap, so no hint is given.
+constexpr std::size_t kHugePageThreshold = std::size_t{8} << 20;
+
 // std::malloc(size), released with std::free. A large buffer also asks the
 // kernel to back it with huge pages: its first touch then costs a few dozen
 // page faults instead of one per 4 KiB (16384 for 64 MiB), which otherwise
