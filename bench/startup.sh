@@ -68,12 +68,23 @@ round_medians() {
 
 # ratios RUNS BASELINE COMMAND... : prints, per command after the baseline,
 # "COMMAND<TAB>median ms<TAB>median ratio<TAB>baseline median ms", the ratio
-# taken within each round.
+# taken within each round. Each round starts with the next command in turn,
+# so that none is always timed first, while the machine settles or drifts.
 ratios() {
   local runs=$1; shift
-  local round
+  local count=$# round position time
+  local -a order times
   for ((round = 0; round < rounds; round++)); do
-    round_medians "$runs" "$@" | paste -sd' '
+    order=() times=()
+    for ((position = 0; position < count; position++)); do
+      order+=("${@:(position + round) % count + 1:1}")
+    done
+    position=0
+    while read -r time; do
+      times[(position + round) % count]=$time
+      position=$((position + 1))
+    done < <(round_medians "$runs" "${order[@]}")
+    echo "${times[*]}"
   done | awk -v names="$(printf '%s\t' "$@")" '
     function median(list, n,   sorted, i, j, t) {
       for (i = 1; i <= n; i++) sorted[i] = list[i]
