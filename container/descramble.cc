@@ -6,6 +6,9 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#endif
 #endif
 
 // Each plain byte is the previous plain byte XOR the stored byte XOR a mask
@@ -185,7 +188,16 @@ bool DescrambleFormAvailable(DescrambleForm form) {
     case DescrambleForm::kSse2:
       return true;
     case DescrambleForm::kAvx2:
+#if defined(CPU_FEATURE_ACTIVE)
+      // The C library has asked the processor already, when it started.
+      // __builtin_cpu_supports would link in a start-up routine that asks
+      // again at every start, with a dozen CPUID instructions, each of them a
+      // trip to the hypervisor on a virtual machine: more than the whole
+      // decoding of a small program.
+      return CPU_FEATURE_ACTIVE(AVX2);
+#else
       return __builtin_cpu_supports("avx2");
+#endif
 #endif
     default:
       return false;
