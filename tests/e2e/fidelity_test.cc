@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <regex>
+#include <string>
+
 #include "launcher/fatal_error.h"
 #include "platform/program_path.h"
 #include "tests/support/scripack_command.h"
@@ -45,53 +48,98 @@ struct Form {
 
 void PrintTo(const Form& form, std::ostream* out) { *out << form.name; }
 
-class FidelityTest : public ::testing::TestWithParam<Form> {
- protected:
+class PackedDirectory : public ::testing::Test {
+ public:
   // The directory as the runtime names it: links in $TMPDIR resolved.
   std::string Path(const std::string& name) {
     return ResolveProgramPath(dir_.path(), "/", nullptr) + "/" + name;
   }
+  const TempDir& dir() const { return dir_; }
 
+ protected:
   TempDir dir_;
 };
 
-TEST_P(FidelityTest, PackedProgramMatchesTheInterpreterOnItsSource) {
-  const std::vector<std::string>& options = GetParam().options;
+class FidelityTest : public PackedDirectory, public ::testing::WithParamInterface<Form> {};
+class LargeFidelityTest : public PackedDirectory {};
+
+// Runs `program` by `regina` from the path of the packed file, packs it with
+// `options` and runs that: the same output, reports and status. A program
+// that cannot be packed must be one that fails. Returns the packed file's run.
+ProcessResult ExpectPackedMatches(const Program& program, const std::vector<std::string>& options,
+                         PackedDirectory* test) {
   const std::vector<std::string> arguments = {"one", "two  three"};
+  std::string path = test->Path("prog");
+  WriteFile(path, program.text);
+  std::vector<std::string> regina_argv = {REGINA_PATH, path};
+  regina_argv.insert(regina_argv.end(), arguments.begin(), arguments.end());
+  ProcessResult expected = RunProcess(Command(regina_argv));
+
+  WriteFile(test->Path("prog.rexx"), program.text);
+  unlink(path.c_str());
+  std::vector<std::string> pack = {"pack", "-o", "prog"};
+  pack.insert(pack.end(), options.begin(), options.end());
+  pack.push_back("prog.rexx");
+  ProcessResult packed = RunScripack(pack, test->dir().path());
+  // A program the interpreter cannot parse cannot be tokenised: packing it
+  // with its image is refused with the interpreter's report; alone, its
+  // source is packed and the report comes when it runs.
+  if (packed.exit_code != 0) {
+    EXPECT_TRUE(program.fails) << packed.err;
+    return packed;
+  }
+
+  std::vector<std::string> run_argv = {SCRIPACK_RUN_PATH, path};
+  run_argv.insert(run_argv.end(), arguments.begin(), arguments.end());
+  ProcessResult run = RunProcess(Command(run_argv));
+  EXPECT_EQ(run.out, expected.out);
+  EXPECT_EQ(run.err, expected.err);
+  if (program.fails) {
+    EXPECT_NE(expected.exit_code, 0);
+    EXPECT_EQ(run.exit_code, kErrRexxStart & 0xFF);
+  } else {
+    EXPECT_EQ(run.exit_code, expected.exit_code);
+  }
+  return run;
+}
+
+
+TEST_P(FidelityTest, PackedProgramMatchesTheInterpreterOnItsSource) {
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.what);
-    std::string path = Path("prog");
-    WriteFile(path, program.text);
-    std::vector<std::string> regina_argv = {REGINA_PATH, path};
-    regina_argv.insert(regina_argv.end(), arguments.begin(), arguments.end());
-    ProcessResult expected = RunProcess(Command(regina_argv));
-
-    WriteFile(Path("prog.rexx"), program.text);
-    unlink(path.c_str());
-    std::vector<std::string> pack = {"pack", "-o", "prog"};
-    pack.insert(pack.end(), options.begin(), options.end());
-    pack.push_back("prog.rexx");
-    ProcessResult packed = RunScripack(pack, dir_.path());
-    // A program the interpreter cannot parse cannot be tokenised: packing it
-    // with its image is refused with the interpreter's report; alone, its
-    // source is packed and the report comes when it runs.
-    if (packed.exit_code != 0) {
-      EXPECT_TRUE(program.fails) << packed.err;
-      continue;
-    }
-
-    std::vector<std::string> run_argv = {SCRIPACK_RUN_PATH, path};
-    run_argv.insert(run_argv.end(), arguments.begin(), arguments.end());
-    ProcessResult run = RunProcess(Command(run_argv));
-    EXPECT_EQ(run.out, expected.out);
-    EXPECT_EQ(run.err, expected.err);
-    if (program.fails) {
-      EXPECT_NE(expected.exit_code, 0);
-      EXPECT_EQ(run.exit_code, kErrRexxStart & 0xFF);
-    } else {
-      EXPECT_EQ(run.exit_code, expected.exit_code);
-    }
+    ExpectPackedMatches(program, GetParam().options, this);
   }
+}
+
+// A program whose image is large enough that the runtime prepares the heap
+// for the interpreter's copy of it (3,000 procedures: 385 KB of source, an
+// image of 10 MB), ending with a run-time error that quotes its last clause.
+std::string LargeProgram() {
+  constexpr int kProcedures = 3000;
+  std::string text = "parse arg first .\nscale = length(first)\ntotal = 0\n";
+  for (int i = 1; i <= kProcedures; ++i) {
+    text += "total = total + p" + std::to_string(i) + "(" + std::to_string(i) + " * scale)\n";
+  }
+  text += "say 'total' total\nsay sourceline(sourceline())\nx = total + 'abc'\nexit 0\n";
+  for (int i = 1; i <= kProcedures; ++i) {
+    std::string n = std::to_string(i);
+    text += "p" + n + ": procedure\n  parse arg x\n  if x // 2 = 0 then return x % 2 + " + n +
+            "\n  return x * 3 - " + n + "\n";
+  }
+  return text;
+}
+
+TEST_F(LargeFidelityTest, AnImageOfTenMegabytesMatchesTheInterpreterOnItsSource) {
+  std::string text = LargeProgram();
+  ProcessResult run =
+      ExpectPackedMatches(Program{"large", text.c_str(), true}, {"--key", "5EED"}, this);
+  EXPECT_EQ(run.out, "total 23628750\n  return x * 3 - 3000\n");
+  ProcessResult inspect = RunScripack({"inspect", "prog"}, dir_.path());
+  std::smatch image;
+  ASSERT_TRUE(std::regex_search(inspect.out, image,
+                                std::regex("tokenised image, \\d+ bytes stored, (\\d+) expanded")))
+      << inspect.out;
+  EXPECT_GT(std::stoul(image[1]), 8u << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FidelityTest,
