@@ -62,18 +62,31 @@ class PackedDirectory : public ::testing::Test {
 
 class FidelityTest : public PackedDirectory, public ::testing::WithParamInterface<Form> {};
 class LargeFidelityTest : public PackedDirectory {};
+class ExamplesTest : public PackedDirectory {};
+
+// What a program is run with: its arguments and standard input.
+struct Run {
+  std::vector<std::string> arguments = {"one", "two  three"};
+  std::string input;
+};
+
+// The program's output, reports and status, started as `argv` in `directory`.
+ProcessResult RunWith(std::vector<std::string> argv, const Run& run, const std::string& directory) {
+  argv.insert(argv.end(), run.arguments.begin(), run.arguments.end());
+  Command command(argv);
+  command.input = run.input;
+  command.working_directory = directory;
+  return RunProcess(command);
+}
 
 // Runs `program` by `regina` from the path of the packed file, packs it with
 // `options` and runs that: the same output, reports and status. A program
 // that cannot be packed must be one that fails. Returns the packed file's run.
 ProcessResult ExpectPackedMatches(const Program& program, const std::vector<std::string>& options,
-                         PackedDirectory* test) {
-  const std::vector<std::string> arguments = {"one", "two  three"};
+                                  PackedDirectory* test, const Run& how = Run()) {
   std::string path = test->Path("prog");
   WriteFile(path, program.text);
-  std::vector<std::string> regina_argv = {REGINA_PATH, path};
-  regina_argv.insert(regina_argv.end(), arguments.begin(), arguments.end());
-  ProcessResult expected = RunProcess(Command(regina_argv));
+  ProcessResult expected = RunWith({REGINA_PATH, path}, how, test->dir().path());
 
   WriteFile(test->Path("prog.rexx"), program.text);
   unlink(path.c_str());
@@ -89,9 +102,7 @@ ProcessResult ExpectPackedMatches(const Program& program, const std::vector<std:
     return packed;
   }
 
-  std::vector<std::string> run_argv = {SCRIPACK_RUN_PATH, path};
-  run_argv.insert(run_argv.end(), arguments.begin(), arguments.end());
-  ProcessResult run = RunProcess(Command(run_argv));
+  ProcessResult run = RunWith({SCRIPACK_RUN_PATH, path}, how, test->dir().path());
   EXPECT_EQ(run.out, expected.out);
   EXPECT_EQ(run.err, expected.err);
   if (program.fails) {
@@ -140,6 +151,36 @@ TEST_F(LargeFidelityTest, AnImageOfTenMegabytesMatchesTheInterpreterOnItsSource)
                                 std::regex("tokenised image, \\d+ bytes stored, (\\d+) expanded")))
       << inspect.out;
   EXPECT_GT(std::stoul(image[1]), 8u << 20);
+}
+
+// The example programs shipped with the tool, each run the ways its header
+// describes, including its errors.
+struct ExampleRun {
+  const char* example;
+  Run run;
+};
+
+const ExampleRun kExampleRuns[] = {
+    {"hello.rexx", {{}, ""}},
+    {"hello.rexx", {{"dear", "reader"}, ""}},
+    {"wordfreq.rexx", {{"3"}, "The cat and the dog.\nA dog, a cat; THE END!\n"}},
+    {"wordfreq.rexx", {{}, "one two two three three three\n"}},
+    {"wordfreq.rexx", {{"x"}, ""}},
+    {"wordfreq.rexx", {{}, ""}},
+    {"wc.rexx", {{}, "two lines\nof  text, no end"}},
+    {"wc.rexx", {{"in.txt", "in.txt"}, ""}},
+    {"wc.rexx", {{"in.txt", "missing.txt"}, ""}},
+};
+
+TEST_F(ExamplesTest, EachPackedByDefaultMatchesTheInterpreterOnItsSource) {
+  WriteFile(dir_.File("in.txt"), "The cat and the dog.\nA dog, a cat; THE END!\n");
+  for (const ExampleRun& example : kExampleRuns) {
+    SCOPED_TRACE(example.example);
+    std::string text = ReadFile(std::string(EXAMPLES_DIR) + "/" + example.example);
+    ProcessResult run = ExpectPackedMatches(Program{example.example, text.c_str()},
+                                            {"--key", "5EED"}, this, example.run);
+    EXPECT_FALSE(run.out.empty() && run.err.empty()) << "the example printed nothing";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FidelityTest,
