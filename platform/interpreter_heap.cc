@@ -20,10 +20,11 @@ void PrepareHeapForImage(std::size_t image_length) {
   if (image_length < kHugePageThreshold || image_length > INT_MAX / 4) return;
   std::size_t room = image_length + kRoomMargin;
   // Large blocks come from the heap, and the heap keeps the room once it is
-  // released here instead of handing it back at once. The C library drifts
-  // this way by itself after freeing its first large block; this only sets it
-  // before the first one. Memory the program frees at the heap's top stays
-  // with the process until it ends.
+  // released here instead of handing it back at once. The C library moves
+  // this way by itself once it has freed a large block (it raises the size
+  // from which it maps a block of its own); this does so before the first.
+  // Memory the program frees at the heap's top stays with the process until
+  // it ends.
   if (mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * room)) == 0) return;
   if (mallopt(M_MMAP_MAX, 0) == 0) return;
   void* block = std::malloc(room);
