@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cstring>
 #include <string>
 
 #include "launcher/fatal_error.h"
@@ -145,12 +145,11 @@ TEST_F(LargeFidelityTest, AnImageOfTenMegabytesMatchesTheInterpreterOnItsSource)
   ProcessResult run =
       ExpectPackedMatches(Program{"large", text.c_str(), true}, {"--key", "5EED"}, this);
   EXPECT_EQ(run.out, "total 23628750\n  return x * 3 - 3000\n");
+  // inspect's section line: "..., tokenised image, N bytes stored, M expanded, ..."
   ProcessResult inspect = RunScripack({"inspect", "prog"}, dir_.path());
-  std::smatch image;
-  ASSERT_TRUE(std::regex_search(inspect.out, image,
-                                std::regex("tokenised image, \\d+ bytes stored, (\\d+) expanded")))
-      << inspect.out;
-  EXPECT_GT(std::stoul(image[1]), 8u << 20);
+  std::size_t stored = inspect.out.find(" bytes stored, ", inspect.out.find("tokenised image, "));
+  ASSERT_NE(stored, std::string::npos) << inspect.out;
+  EXPECT_GT(std::stoul(inspect.out.substr(stored + std::strlen(" bytes stored, "))), 8u << 20);
 }
 
 // The example programs shipped with the tool, each run the ways its header
