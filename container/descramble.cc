@@ -7,7 +7,17 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// The C library's header spells its truth values as C's _Bool, which g++
+// takes in C++ and clang++ does not.
+#if defined(__clang__) && !defined(_Bool)
+#define _Bool bool
+#define SCRIPACK_C_BOOL_SPELLED
+#endif
 #include <sys/platform/x86.h>
+#if defined(SCRIPACK_C_BOOL_SPELLED)
+#undef _Bool
+#undef SCRIPACK_C_BOOL_SPELLED
+#endif
 #endif
 #endif
 
