@@ -26,6 +26,12 @@ endfunction()
 scripack_parse_setting(SCRIPACK_KEY_CONSTANT 0xFFFFFFFF SCRIPACK_KEY_CONSTANT_VALUE)
 scripack_parse_setting(SCRIPACK_CHAIN_BYTE 0xFF SCRIPACK_CHAIN_BYTE_VALUE)
 
+# What a standalone runtime records of the settings: a fingerprint, enough to
+# tell two builds apart without showing the values themselves.
+string(SHA256 settings_digest
+       "scramble ${SCRIPACK_KEY_CONSTANT_VALUE} ${SCRIPACK_CHAIN_BYTE_VALUE}")
+string(SUBSTRING "${settings_digest}" 0 16 SCRIPACK_SETTINGS_FINGERPRINT)
+
 set(SCRIPACK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_SOURCE_DIR}/config/build_config.h.in
                ${SCRIPACK_GENERATED_DIR}/build_config.h @ONLY)

@@ -10,6 +10,7 @@
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "container/section_reader.h"
+#include "container/standalone_trailer.h"
 #include "launcher/fatal_error.h"
 #include "platform/body_buffer.h"
 
@@ -28,12 +29,34 @@ std::FILE* OpenRegularFile(const char* path) {
   return file;
 }
 
-// The header fields are signed 32-bit file positions: a value with the top bit
-// set is a negative position, which positioning refuses. Linux offsets are
-// wider, so that refusal is made here explicitly.
-bool SeekFromStart(std::FILE* file, uint32_t position) {
+// The header fields are signed 32-bit positions from the image's start: a
+// value with the top bit set is a negative position, which positioning
+// refuses. Linux offsets are wider, so that refusal is made here explicitly.
+bool SeekFromStart(std::FILE* file, const ImageWindow& window, uint32_t position) {
   if (position > 0x7FFFFFFFu) return false;
-  return std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
+  return fseeko(file, static_cast<off_t>(window.offset + position), SEEK_SET) == 0;
+}
+
+uint64_t FileSize(std::FILE* file) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || info.st_size < 0) return 0;
+  return static_cast<uint64_t>(info.st_size);
+}
+
+// A standalone file's image lies where the trailer at its end says; a cut
+// file, bytes appended behind it or a strip that dropped them leave no
+// trailer there to find.
+Verdict LocateStandaloneImage(std::FILE* file, ImageWindow* window, const char* full_path) {
+  uint64_t size = FileSize(file);
+  uint8_t trailer[kTrailerSize];
+  bool found = size >= kTrailerSize &&
+               fseeko(file, static_cast<off_t>(size - kTrailerSize), SEEK_SET) == 0 &&
+               std::fread(trailer, 1, sizeof trailer, file) == sizeof trailer &&
+               DecodeStandaloneTrailer(trailer, size, window) &&
+               fseeko(file, static_cast<off_t>(window->offset), SEEK_SET) == 0;
+  if (found) return {};
+  return Refusal(kErrNoImageBehindRuntime, "Can't find rexx code behind the runtime (%s)",
+                 full_path);
 }
 
 bool HasSignature(const uint8_t* bytes, const uint8_t (&signature)[2]) {
@@ -54,8 +77,9 @@ Verdict CheckOldHeader(const uint8_t (&mz)[kMzHeaderSize], std::size_t delivered
   return {};
 }
 
-Verdict SeekNewHeader(std::FILE* file, uint32_t new_header_offset, const char* full_path) {
-  if (SeekFromStart(file, new_header_offset)) return {};
+Verdict SeekNewHeader(std::FILE* file, const ImageWindow& window, uint32_t new_header_offset,
+                      const char* full_path) {
+  if (SeekFromStart(file, window, new_header_offset)) return {};
   return Refusal(kErrSeek, "Can't seek to NEW EXE header (offset 0x%04lX in %s)",
                  static_cast<unsigned long>(new_header_offset), full_path);
 }
@@ -74,8 +98,9 @@ Verdict CheckNewHeader(const uint8_t (&lx)[kLxHeaderSize], std::size_t delivered
   return {};
 }
 
-Verdict SeekCodeHeader(std::FILE* file, uint32_t code_offset, const char* full_path) {
-  if (SeekFromStart(file, code_offset)) return {};
+Verdict SeekCodeHeader(std::FILE* file, const ImageWindow& window, uint32_t code_offset,
+                       const char* full_path) {
+  if (SeekFromStart(file, window, code_offset)) return {};
   return Refusal(kErrSeek, "Can't seek to start of rexx code (offset 0x%04lX in %s)",
                  static_cast<unsigned long>(code_offset), full_path);
 }
@@ -119,15 +144,34 @@ Verdict CheckBodyRead(std::size_t delivered, uint32_t stored_length, uint32_t co
                  static_cast<unsigned long>(code_offset), full_path);
 }
 
+// The MZ header at the image's start. A file that begins as an ELF executable
+// is a standalone file, whose image lies behind the runtime; any other file is
+// an image from its first byte, as every file of the stub form is.
+Verdict ReadOldHeader(std::FILE* file, uint8_t (&mz)[kMzHeaderSize], ImageWindow* window,
+                      const char* full_path) {
+  std::size_t delivered = std::fread(mz, 1, sizeof mz, file);
+  if (delivered == sizeof mz && StartsWithElfMagic(mz, delivered)) {
+    Verdict verdict = LocateStandaloneImage(file, window, full_path);
+    if (!Passed(verdict)) return verdict;
+    delivered = std::fread(mz, 1, sizeof mz, file);
+  } else {
+    *window = {0, FileSize(file)};
+  }
+  return CheckOldHeader(mz, delivered, full_path);
+}
+
 // The steps after the open, on an open stream; the caller closes it.
 Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
                        ContainerPlace* place, const char* full_path) {
   uint8_t mz[kMzHeaderSize];
-  Verdict verdict = CheckOldHeader(mz, std::fread(mz, 1, sizeof mz, file), full_path);
+  ImageWindow window;
+  Verdict verdict = ReadOldHeader(file, mz, &window, full_path);
+  place->image_offset = window.offset;
+  place->image_end = window.offset + window.length;
   if (!Passed(verdict)) return verdict;
 
   place->new_header_offset = LoadLe32(mz + kMzNewHeaderOffset);
-  verdict = SeekNewHeader(file, place->new_header_offset, full_path);
+  verdict = SeekNewHeader(file, window, place->new_header_offset, full_path);
   if (!Passed(verdict)) return verdict;
   uint8_t lx[kLxHeaderSize];
   verdict = CheckNewHeader(lx, std::fread(lx, 1, sizeof lx, file), full_path);
@@ -135,7 +179,7 @@ Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
 
   place->code_offset = LoadLe32(lx + kLxDebugInfoOffset);
   place->code_length = LoadLe32(lx + kLxDebugInfoLength);
-  verdict = SeekCodeHeader(file, place->code_offset, full_path);
+  verdict = SeekCodeHeader(file, window, place->code_offset, full_path);
   if (!Passed(verdict)) return verdict;
   uint8_t header_bytes[kRexxCodeHeaderSize] = {};  // decoded even when cut short
   std::size_t delivered = std::fread(header_bytes, 1, sizeof header_bytes, file);
@@ -169,8 +213,9 @@ Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t
   verdict = CheckBodyRead(delivered, header->StoredLength, place->code_offset, full_path);
   // Only a marked container with a table is read behind its body.
   if (Passed(verdict) && (DecodeRexxCodeExtension(*header).flags & kFlagSections) != 0) {
-    uint64_t body_end = uint64_t{place->code_offset} + kRexxCodeHeaderSize + header->StoredLength;
-    verdict = ReadSections(file, body_end, sections, full_path);
+    uint64_t body_end = place->image_offset + place->code_offset + kRexxCodeHeaderSize +
+                        header->StoredLength;
+    verdict = ReadSections(file, body_end, place->image_end, sections, full_path);
   }
   std::fclose(file);
   if (!Passed(verdict)) {

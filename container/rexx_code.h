@@ -74,11 +74,15 @@ RexxCodeHeader DecodeRexxCodeHeader(const uint8_t (&bytes)[kRexxCodeHeaderSize])
 void EncodeRexxCodeHeader(const RexxCodeHeader& header, uint8_t (&bytes)[kRexxCodeHeaderSize]);
 
 // Where the executable headers put the container: e_lfanew and the LX
-// header's debug-information offset and length.
+// header's debug-information offset and length, counted from the image's
+// start; and where the image lies in its file (a standalone file's image
+// starts behind the runtime and ends before the trailer).
 struct ContainerPlace {
   uint32_t new_header_offset = 0;
   uint32_t code_offset = 0;
   uint32_t code_length = 0;
+  uint64_t image_offset = 0;
+  uint64_t image_end = 0;
 };
 
 // Reads the container of the file `full_path` names: fills `header` and hands

@@ -1,7 +1,5 @@
 #include "container/section_reader.h"
 
-#include <sys/stat.h>
-
 #include <new>
 
 #include "launcher/fatal_error.h"
@@ -12,23 +10,15 @@ Verdict DamagedTable(const char* full_path) {
   return Refusal(kErrSectionTable, "Damaged section table in rexx code (%s)", full_path);
 }
 
-// The bytes the file holds behind the body.
-uint64_t BytesAfter(std::FILE* file, uint64_t body_end) {
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || info.st_size < 0) return 0;
-  auto size = static_cast<uint64_t>(info.st_size);
-  return size > body_end ? size - body_end : 0;
-}
-
 bool ReadExactly(std::FILE* file, uint8_t* into, std::size_t length) {
   return std::fread(into, 1, length, file) == length;
 }
 
 }  // namespace
 
-Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* sections,
-                     const char* full_path) {
-  uint64_t available = BytesAfter(file, body_end);
+Verdict ReadSections(std::FILE* file, uint64_t body_end, uint64_t image_end,
+                     std::vector<RexxSection>* sections, const char* full_path) {
+  uint64_t available = image_end > body_end ? image_end - body_end : 0;
   uint8_t header[kSectionTableHeaderSize];
   uint32_t table_length = 0, count = 0;
   if (available < sizeof header || !ReadExactly(file, header, sizeof header) ||

@@ -11,7 +11,8 @@
 
 // Reads, from the position `file` stands at (`body_end`, just behind the
 // body), the table and each section's stored bytes into `sections`. Nothing
-// is sized by the table before it is checked against the file's size. A
-// damaged table is refused with 1021.
-Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* sections,
-                     const char* full_path);
+// is sized by the table before it is checked against the bytes left before
+// `image_end` (the file's end, or a standalone file's trailer). A damaged
+// table is refused with 1021.
+Verdict ReadSections(std::FILE* file, uint64_t body_end, uint64_t image_end,
+                     std::vector<RexxSection>* sections, const char* full_path);

@@ -28,6 +28,7 @@ enum ErrorCode : int {
   kErrImageCannotRun = 1019,
   kErrExtensionVersion = 1020,
   kErrSectionTable = 1021,
+  kErrNoImageBehindRuntime = 1022,
 };
 
 // Writes "SCRIPACK(code): ", the formatted message and a bell and newline to

@@ -1,7 +1,9 @@
 #include "platform/program_path.h"
 
+#include <sys/auxv.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -84,4 +86,14 @@ std::string StartedProgram(const std::string& program, const char* recorded) {
   bool names_it = !path.empty() && path[0] == '/' && path.compare(slash + 1, std::string::npos,
                                                                    program) == 0;
   return names_it && IsRegularFile(path) ? path : program;
+}
+
+std::string OwnExecutablePath() {
+  char path[PATH_MAX];
+  if (realpath("/proc/self/exe", path) != nullptr) return path;
+  // AT_EXECFN may be relative to the working directory at start, which
+  // nothing has changed yet when this is asked.
+  auto started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (started_as != nullptr && realpath(started_as, path) != nullptr) return path;
+  return "";
 }

@@ -17,6 +17,12 @@ std::string ResolveProgramPath(const std::string& program,
                                const std::string& working_directory,
                                const char* search_path);
 
+// The absolute path of the running program's own file, links resolved: from
+// /proc, or where there is none (a chroot, a sandbox) from the name the kernel
+// recorded when the program was started (never a search along PATH). Empty
+// when neither way leads to it.
+std::string OwnExecutablePath();
+
 // The variable in which a packed file's shell stub hands the runtime the
 // shell's `$_` as it stood when the stub began (see the producer's stub line).
 constexpr char kStubPathVariable[] = "_0";

@@ -7,8 +7,10 @@
 
 const char kUsage[] =
     "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize | --source-only]\n"
-    "                     [--no-compress] [--runtime PATH] PROGRAM [ROUTINE...]\n"
+    "                     [--no-compress] [--runtime PATH | --standalone\n"
+    "                     [--standalone-runtime FILE]] PROGRAM [ROUTINE...]\n"
     "       scripack inspect FILE\n"
+    "       scripack relink [--standalone-runtime FILE] [-o OUTPUT] PACKED\n"
     "       scripack binfmt [--register | --unregister | --check] [--name NAME]\n"
     "       scripack --help | --version\n"
     "\n"
@@ -28,7 +30,14 @@ const char kUsage[] =
     "                       compressed file)\n"
     "  --runtime PATH       start the runtime at this absolute path instead of finding\n"
     "                       scripack-run on PATH\n"
+    "  --standalone         write a native executable that runs where neither scripack\n"
+    "                       nor Regina is installed: a static runtime with the program\n"
+    "  --standalone-runtime FILE  the standalone runtime to use (default: the one\n"
+    "                       installed with scripack)\n"
     "inspect   describes a packed file (never its key)\n"
+    "relink    writes PACKED, a packed file of either form, as a standalone file with the\n"
+    "          standalone runtime found or named, the program's bytes unchanged\n"
+    "  -o, --output OUTPUT  the file written (default: PACKED itself, replaced)\n"
     "binfmt    prints the binfmt_misc registration that lets the kernel start packed\n"
     "          files\n"
     "  --register           writes it (root only)\n"
@@ -108,6 +117,25 @@ bool SetRuntime(const std::string& spelt, const std::string& value, CommandLine*
   return SetText(spelt, value, "a path", &line->pack.runtime, error);
 }
 
+bool SetStandalone(const std::string&, const std::string&, CommandLine* line, std::string*) {
+  return line->pack.standalone = true;
+}
+
+bool SetStandaloneRuntime(const std::string& spelt, const std::string& value, CommandLine* line,
+                          std::string* error) {
+  return SetText(spelt, value, "a file name", &line->pack.standalone_runtime, error);
+}
+
+bool SetRelinkOutput(const std::string& spelt, const std::string& value, CommandLine* line,
+                     std::string* error) {
+  return SetText(spelt, value, "a file name", &line->relink.output, error);
+}
+
+bool SetRelinkRuntime(const std::string& spelt, const std::string& value, CommandLine* line,
+                      std::string* error) {
+  return SetText(spelt, value, "a file name", &line->relink.runtime, error);
+}
+
 bool SetBinfmtAction(BinfmtAction action, CommandLine* line, std::string* error) {
   if (line->binfmt.action != BinfmtAction::kPrint) {
     *error = "binfmt takes one of --register, --unregister and --check";
@@ -144,6 +172,13 @@ const OptionRule kPackOptions[] = {
     {"source-only", 0, false, SetSourceOnly},
     {"no-compress", 0, false, SetNoCompress},
     {"runtime", 0, true, SetRuntime},
+    {"standalone", 0, false, SetStandalone},
+    {"standalone-runtime", 0, true, SetStandaloneRuntime},
+};
+
+const OptionRule kRelinkOptions[] = {
+    {"output", 'o', true, SetRelinkOutput},
+    {"standalone-runtime", 0, true, SetRelinkRuntime},
 };
 
 // An action given twice is refused by its own rule, as two different ones are.
@@ -158,6 +193,8 @@ const OptionRule kBinfmtOptions[] = {
 const CommandSyntax kPackSyntax = {"pack", "option", kPackOptions, std::size(kPackOptions),
                                    SIZE_MAX};
 const CommandSyntax kInspectSyntax = {"inspect", "option", nullptr, 0, SIZE_MAX};
+const CommandSyntax kRelinkSyntax = {"relink", "option", kRelinkOptions,
+                                     std::size(kRelinkOptions), SIZE_MAX};
 const CommandSyntax kBinfmtSyntax = {"binfmt", "argument", kBinfmtOptions,
                                      std::size(kBinfmtOptions), 0};
 
@@ -284,6 +321,15 @@ bool ParsePack(const std::vector<std::string>& arguments, CommandLine* line,
     *error = "--tokenize and --source-only cannot be used together";
     return false;
   }
+  if (line->pack.standalone && !line->pack.runtime.empty()) {
+    *error = "--runtime and --standalone cannot be used together: a standalone file starts no "
+             "runtime of its own";
+    return false;
+  }
+  if (!line->pack.standalone && !line->pack.standalone_runtime.empty()) {
+    *error = "--standalone-runtime needs --standalone";
+    return false;
+  }
   if (operands.empty()) {
     *error = "pack needs a PROGRAM";
     return false;
@@ -302,6 +348,18 @@ bool ParseInspect(const std::vector<std::string>& arguments, CommandLine* line,
     return false;
   }
   line->inspect_file = operands[0];
+  return true;
+}
+
+bool ParseRelink(const std::vector<std::string>& arguments, CommandLine* line,
+                 std::string* error) {
+  std::vector<std::string> operands;
+  if (!ReadArguments(arguments, kRelinkSyntax, line, &operands, error)) return false;
+  if (operands.size() != 1) {
+    *error = operands.empty() ? "relink needs a PACKED file" : "relink takes one PACKED file";
+    return false;
+  }
+  line->relink.packed = operands[0];
   return true;
 }
 
@@ -340,6 +398,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
   if (command == "inspect") {
     line->action = Action::kInspect;
     return ParseInspect(arguments, line, error);
+  }
+  if (command == "relink") {
+    line->action = Action::kRelink;
+    return ParseRelink(arguments, line, error);
   }
   if (command == "binfmt") {
     line->action = Action::kBinfmt;

@@ -133,6 +133,25 @@ const char* StoredForms(const RexxCodeHeader& header, const std::vector<RexxSect
   return "source alone";
 }
 
+// The runtime in front of a standalone file's image: what its note says, its
+// size and where the image starts. The image's own offsets count from there.
+void PrintStandaloneRuntime(const std::string& file, uint64_t image_offset) {
+  std::string bytes, error, why;
+  RuntimeIdentity identity;
+  bool known = ReadRegularFile(file, UINT64_MAX, "to inspect", &bytes, &error) &&
+               image_offset <= bytes.size() &&
+               ReadRuntimeIdentity(bytes.substr(0, image_offset), &identity, &why);
+  std::printf("form: standalone executable\n");
+  if (known) {
+    std::printf("runtime: scripack %s (settings %s), %" PRIu64 " bytes\n", identity.version.c_str(),
+                identity.settings.c_str(), image_offset);
+    std::printf("runtime components: %s\n", identity.components.c_str());
+  } else {
+    std::printf("runtime: unknown, %" PRIu64 " bytes\n", image_offset);
+  }
+  std::printf("image offset: 0x%" PRIX64 "\n", image_offset);
+}
+
 }  // namespace
 
 int InspectPackedFile(const std::string& file) {
@@ -172,6 +191,7 @@ int InspectPackedFile(const std::string& file) {
 
   bool plain = HeaderScrambleKey(header) == 0;
   std::printf("file: %s\n", full_path.c_str());
+  if (place.image_offset != 0) PrintStandaloneRuntime(full_path, place.image_offset);
   std::printf("e_lfanew: 0x%" PRIX32 "\n", place.new_header_offset);
   std::printf("container offset: 0x%" PRIX32 "\n", place.code_offset);
   std::printf("container length: %" PRIu32 "\n", place.code_length);

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
       return PackProgram(line.pack);
     case Action::kInspect:
       return InspectPackedFile(line.inspect_file);
+    case Action::kRelink:
+      return RelinkPackedFile(line.relink);
     case Action::kBinfmt:
       return RunBinfmt(line.binfmt);
   }

@@ -8,6 +8,7 @@
 
 #include "container/code_hash.h"
 #include "container/rexx_code.h"
+#include "platform/program_path.h"
 #include "producer/producer.h"
 
 namespace {
@@ -19,14 +20,6 @@ bool IsSameFile(const std::string& program, const std::string& output) {
          program_info.st_dev == output_info.st_dev && program_info.st_ino == output_info.st_ino;
 }
 
-// A plain text search, comments and strings included: a warning too many
-// costs less than a program that fails where it asks for its own lines.
-bool MentionsSourceline(const std::string& source) {
-  std::string lower(source.size(), '\0');
-  std::transform(source.begin(), source.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower.find("sourceline") != std::string::npos;
-}
 
 // The image of `source`, made as TokenizeReproducibly makes it, its warning
 // reported; on failure the error is reported, followed by `advice`.
@@ -55,6 +48,7 @@ bool PrepareCode(const PackOptions& options, PackedContents* contents) {
     ReportError("%s", error.c_str());
     return false;
   }
+  WarnOfStandaloneLimits(options, options.program, source);
   if (options.tokenize) {
     if (!TokenizeForPacking(options.program, source, &contents->code)) return false;
     contents->code_form = kCodeFormTokenized;
@@ -79,9 +73,26 @@ bool PrepareCode(const PackOptions& options, PackedContents* contents) {
 
 }  // namespace
 
+// A plain text search, comments and strings included: a warning too many
+// costs less than a program that fails where it needs what was warned of.
+bool MentionsWord(const std::string& source, const char* lower_case_word) {
+  std::string lower(source.size(), '\0');
+  std::transform(source.begin(), source.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower.find(lower_case_word) != std::string::npos;
+}
+
+void WarnOfStandaloneLimits(const PackOptions& options, const std::string& file,
+                            const std::string& source) {
+  if (options.standalone && MentionsWord(source, "rxfuncadd")) {
+    ReportError("warning: '%s' calls RxFuncAdd, which loads no external function package in a "
+                "standalone file: its interpreter is linked statically", file.c_str());
+  }
+}
+
 bool TokenizeForPacking(const std::string& file, const std::string& source, std::string* image) {
   if (!MakeImage(file, source, image, "")) return false;
-  if (MentionsSourceline(source)) {
+  if (MentionsWord(source, "sourceline")) {
     ReportError("warning: '%s' calls sourceline(), which fails once tokenised: the image keeps "
                 "no source lines", file.c_str());
   }
@@ -113,6 +124,13 @@ int PackProgram(const PackOptions& options) {
     return kExitUsage;
   }
 
+  // Found and checked before anything is tokenised or written.
+  std::string runtime;
+  if (options.standalone && !LoadStandaloneRuntime(options.standalone_runtime, &runtime, &error)) {
+    ReportError("%s", error.c_str());
+    return kExitFailure;
+  }
+
   PackedContents contents;
   contents.compress = options.compress;
   if (!PrepareCode(options, &contents)) return kExitFailure;
@@ -136,7 +154,9 @@ int PackProgram(const PackOptions& options) {
     contents.sections.push_back(
         {kSectionRoutine, routine.code_form, routine.name, std::move(routine.code), {}});
   }
-  if (!ReplaceFile(output, BuildPackedFile(stub, contents, key, stamp), &error)) {
+  std::string file = BuildPackedFile(stub, contents, key, stamp);
+  if (options.standalone) file = BuildStandaloneFile(runtime, file);
+  if (!ReplaceFile(output, file, &error)) {
     ReportError("%s", error.c_str());
     return kExitFailure;
   }

@@ -9,6 +9,7 @@
 
 #include "container/rexx_code.h"
 #include "container/store_code.h"
+#include "container/verdict.h"
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
@@ -45,9 +46,19 @@ struct PackOptions {
   bool source_only = false;  // the source alone, without its image beside it
   bool compress = true;
   std::string runtime;   // empty: kDefaultRuntime, found on PATH
+  bool standalone = false;         // a native executable: the standalone runtime in front
+  std::string standalone_runtime;  // empty: found beside scripack or under its prefix
 };
 
-enum class Action { kPack, kInspect, kBinfmt, kHelp, kVersion };
+// `scripack relink`: puts a standalone runtime in front of a packed file's
+// image.
+struct RelinkOptions {
+  std::string packed;
+  std::string output;   // empty: `packed` itself, replaced
+  std::string runtime;  // empty: found as for pack --standalone
+};
+
+enum class Action { kPack, kInspect, kRelink, kBinfmt, kHelp, kVersion };
 
 // The binfmt_misc entry that the package installs through binfmt-support, and
 // the default name of the one `scripack binfmt --register` writes.
@@ -64,6 +75,7 @@ struct CommandLine {
   Action action = Action::kHelp;
   PackOptions pack;
   std::string inspect_file;
+  RelinkOptions relink;
   BinfmtOptions binfmt;
 };
 
@@ -139,6 +151,11 @@ int RunTokenizeChild();
 bool WriteAll(int fd, const std::string& bytes);
 bool ReadAll(int fd, std::string* bytes);
 
+// Reads a whole regular file (never waiting to open a FIFO), refusing one of
+// more than `max_size` bytes as too large `purpose` ("to pack").
+bool ReadRegularFile(const std::string& path, uint64_t max_size, const char* purpose,
+                     std::string* bytes, std::string* error);
+
 // Reads a whole program file, refusing one that is empty, not a regular file
 // (never waiting to open a FIFO), too large for a container or holding a zero
 // byte.
@@ -154,6 +171,14 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, std::string*
 // may differ from run to run, a program that calls sourceline); reports its own
 // errors.
 bool TokenizeForPacking(const std::string& file, const std::string& source, std::string* image);
+
+// Whether `source` holds `lower_case_word` in any case, anywhere.
+bool MentionsWord(const std::string& source, const char* lower_case_word);
+
+// Warns when a program or routine meant for a standalone file calls RxFuncAdd,
+// which the statically linked interpreter cannot serve.
+void WarnOfStandaloneLimits(const PackOptions& options, const std::string& file,
+                            const std::string& source);
 
 // A routine to bundle: the name calls use, and its code in the main
 // program's form.
@@ -175,12 +200,40 @@ bool CheckRoutineNames(const std::string& program, const std::vector<std::string
 // not), or its tokenised image. Reports its own errors.
 bool PrepareRoutines(const PackOptions& options, std::vector<RoutineCode>* routines);
 
-// The absolute path of the running producer's own file, found with or
-// without /proc; empty when neither way leads to it.
-std::string OwnExecutablePath();
-
 // `scripack pack`: returns the exit status.
 int PackProgram(const PackOptions& options);
+
+// What a standalone runtime says of itself in its note
+// (container/runtime_identity.h).
+struct RuntimeIdentity {
+  std::string version;
+  std::string settings;    // the fingerprint of the scramble settings
+  std::string components;  // what is linked into it, with their licences
+};
+
+// The identity of the standalone runtime `bytes` holds; false with `why` when
+// it is not a statically linked x86-64 executable carrying the note.
+bool ReadRuntimeIdentity(const std::string& bytes, RuntimeIdentity* identity, std::string* why);
+
+// Where scripack looks for the standalone runtime when none is named: beside
+// itself (the build tree), then PREFIX/lib/scripack for PREFIX/bin/scripack.
+std::vector<std::string> StandaloneRuntimePlaces();
+
+// Reads the standalone runtime `named`, or the first found in
+// StandaloneRuntimePlaces(), refusing with a one-line `error` a file that is
+// not a runtime of this build (another version or other scramble settings).
+bool LoadStandaloneRuntime(const std::string& named, std::string* runtime, std::string* error);
+
+// A standalone file: `runtime`, then `image` (a packed file of the stub form),
+// then the trailer that says where the image starts.
+std::string BuildStandaloneFile(const std::string& runtime, const std::string& image);
+
+// Checks `full_path` as the runtime does before running it (container,
+// body and sections), and tells where its image lies.
+Verdict CheckPackedFile(const char* full_path, ContainerPlace* place);
+
+// `scripack relink`: returns the exit status.
+int RelinkPackedFile(const RelinkOptions& options);
 
 // `scripack inspect`: returns the exit status. A tokenised body's description
 // includes its identification and whether this interpreter runs it. A file the

@@ -29,7 +29,8 @@ bool FindZeroByte(const std::string& text, std::size_t* line, std::size_t* colum
 
 }  // namespace
 
-bool ReadProgram(const std::string& path, std::string* text, std::string* error) {
+bool ReadRegularFile(const std::string& path, uint64_t max_size, const char* purpose,
+                     std::string* bytes, std::string* error) {
   // Without waiting: a FIFO's open would block until a writer came; it is
   // refused below as not a regular file.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -44,17 +45,22 @@ bool ReadProgram(const std::string& path, std::string* text, std::string* error)
   } else if (!S_ISREG(info.st_mode)) {
     *error = CannotRead(path, S_ISDIR(info.st_mode) ? "Is a directory" : "not a regular file");
     ok = false;
-  } else if (static_cast<uint64_t>(info.st_size) > kMaxCodeLength) {
+  } else if (static_cast<uint64_t>(info.st_size) > max_size) {
     // Refused before reading, so a huge file costs nothing.
-    *error = "'" + path + "' is too large to pack: " + std::to_string(info.st_size) +
-             " bytes, at most " + std::to_string(kMaxCodeLength);
+    *error = "'" + path + "' is too large " + purpose + ": " + std::to_string(info.st_size) +
+             " bytes, at most " + std::to_string(max_size);
     ok = false;
   }
-  if (ok && !ReadAll(fd, text)) {
+  if (ok && !ReadAll(fd, bytes)) {
     *error = CannotRead(path, std::strerror(errno));
     ok = false;
   }
   close(fd);
+  return ok;
+}
+
+bool ReadProgram(const std::string& path, std::string* text, std::string* error) {
+  bool ok = ReadRegularFile(path, kMaxCodeLength, "to pack", text, error);
   if (ok && text->empty()) {
     *error = "'" + path + "' is empty: there is no program to pack";
     ok = false;

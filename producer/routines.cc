@@ -15,6 +15,7 @@ bool PrepareRoutine(const PackOptions& options, const std::string& file, Routine
   }
   routine->file = file;
   routine->name = RoutineName(file);
+  WarnOfStandaloneLimits(options, file, source);
   std::string image;
   if (!options.tokenize) {
     // The interpreter reports a source that does not parse only as it reads it

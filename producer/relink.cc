@@ -1,0 +1,61 @@
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "container/rexx_code.h"
+#include "container/rexx_extension.h"
+#include "platform/program_path.h"
+#include "producer/producer.h"
+
+Verdict CheckPackedFile(const char* full_path, ContainerPlace* place) {
+  RexxCodeHeader header{};
+  uint8_t* body = nullptr;
+  uint32_t body_length = 0;
+  std::vector<RexxSection> sections;
+  Verdict verdict = ReadRexxCodeAndSections(&header, &body, &body_length, &sections, full_path,
+                                            place);
+  uint32_t scramble_key = 0;
+  if (Passed(verdict)) {
+    verdict = VerifyRexxCode(header, &body, &body_length, full_path, &scramble_key);
+  }
+  if (Passed(verdict)) verdict = VerifyRexxSections(scramble_key, &sections, full_path);
+  std::free(body);
+  return verdict;
+}
+
+int RelinkPackedFile(const RelinkOptions& options) {
+  std::string runtime, error;
+  if (!LoadStandaloneRuntime(options.runtime, &runtime, &error)) {
+    ReportError("%s", error.c_str());
+    return kExitFailure;
+  }
+  // Only an image the runtime would run is carried over: the checks need no
+  // key, and a damaged file is better refused here than handed on.
+  std::error_code ignored;
+  std::string full_path = ResolveProgramPath(
+      options.packed, std::filesystem::current_path(ignored).string(), nullptr);
+  ContainerPlace place;
+  Verdict verdict = CheckPackedFile(full_path.c_str(), &place);
+  if (!Passed(verdict)) {
+    ReportError("cannot relink '%s': SCRIPACK(%d): %s", options.packed.c_str(), verdict.code,
+                verdict.message.c_str());
+    return kExitFailure;
+  }
+  std::string bytes;
+  if (!ReadRegularFile(options.packed, UINT64_MAX, "to relink", &bytes, &error)) {
+    ReportError("%s", error.c_str());
+    return kExitFailure;
+  }
+  if (place.image_end > bytes.size()) {
+    ReportError("cannot relink '%s': it changed while it was read", options.packed.c_str());
+    return kExitFailure;
+  }
+  std::string image = bytes.substr(place.image_offset, place.image_end - place.image_offset);
+  const std::string& output = options.output.empty() ? options.packed : options.output;
+  if (!ReplaceFile(output, BuildStandaloneFile(runtime, image), &error)) {
+    ReportError("%s", error.c_str());
+    return kExitFailure;
+  }
+  return 0;
+}
