@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -44,6 +45,7 @@ const Program kPrograms[] = {
 struct Form {
   const char* name;
   std::vector<std::string> options;
+  bool standalone = false;
 };
 
 void PrintTo(const Form& form, std::ostream* out) { *out << form.name; }
@@ -102,7 +104,11 @@ ProcessResult ExpectPackedMatches(const Program& program, const std::vector<std:
     return packed;
   }
 
-  ProcessResult run = RunWith({SCRIPACK_RUN_PATH, path}, how, test->dir().path());
+  // A standalone file is its own runtime.
+  bool standalone = std::find(options.begin(), options.end(), "--standalone") != options.end();
+  ProcessResult run = RunWith(standalone ? std::vector<std::string>{path}
+                                         : std::vector<std::string>{SCRIPACK_RUN_PATH, path},
+                              how, test->dir().path());
   EXPECT_EQ(run.out, expected.out);
   EXPECT_EQ(run.err, expected.err);
   if (program.fails) {
@@ -115,7 +121,12 @@ ProcessResult ExpectPackedMatches(const Program& program, const std::vector<std:
 }
 
 
+bool StandaloneRuntimeBuilt() { return std::string(SCRIPACK_STANDALONE_PATH).size() > 0; }
+
 TEST_P(FidelityTest, PackedProgramMatchesTheInterpreterOnItsSource) {
+  if (GetParam().standalone && !StandaloneRuntimeBuilt()) {
+    GTEST_SKIP() << "this build has no standalone runtime (it cannot link statically)";
+  }
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.what);
     ExpectPackedMatches(program, GetParam().options, this);
@@ -142,6 +153,12 @@ std::string LargeProgram() {
 
 TEST_F(LargeFidelityTest, AnImageOfTenMegabytesMatchesTheInterpreterOnItsSource) {
   std::string text = LargeProgram();
+  if (StandaloneRuntimeBuilt()) {
+    SCOPED_TRACE("standalone");
+    ProcessResult run = ExpectPackedMatches(Program{"large", text.c_str(), true},
+                                            {"--standalone", "--key", "5EED"}, this);
+    EXPECT_EQ(run.out, "total 23628750\n  return x * 3 - 3000\n");
+  }
   ProcessResult run =
       ExpectPackedMatches(Program{"large", text.c_str(), true}, {"--key", "5EED"}, this);
   EXPECT_EQ(run.out, "total 23628750\n  return x * 3 - 3000\n");
@@ -173,19 +190,24 @@ const ExampleRun kExampleRuns[] = {
 
 TEST_F(ExamplesTest, EachPackedByDefaultMatchesTheInterpreterOnItsSource) {
   WriteFile(dir_.File("in.txt"), "The cat and the dog.\nA dog, a cat; THE END!\n");
-  for (const ExampleRun& example : kExampleRuns) {
-    SCOPED_TRACE(example.example);
-    std::string text = ReadFile(std::string(EXAMPLES_DIR) + "/" + example.example);
-    ProcessResult run = ExpectPackedMatches(Program{example.example, text.c_str()},
-                                            {"--key", "5EED"}, this, example.run);
-    EXPECT_FALSE(run.out.empty() && run.err.empty()) << "the example printed nothing";
+  std::vector<std::vector<std::string>> forms = {{"--key", "5EED"}};
+  if (StandaloneRuntimeBuilt()) forms.push_back({"--standalone", "--key", "5EED"});
+  for (const std::vector<std::string>& options : forms) {
+    for (const ExampleRun& example : kExampleRuns) {
+      SCOPED_TRACE(example.example + (" " + options[0]));
+      std::string text = ReadFile(std::string(EXAMPLES_DIR) + "/" + example.example);
+      ProcessResult run = ExpectPackedMatches(Program{example.example, text.c_str()}, options,
+                                              this, example.run);
+      EXPECT_FALSE(run.out.empty() && run.err.empty()) << "the example printed nothing";
+    }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FidelityTest,
                          ::testing::Values(Form{"SourceAndImage", {"--key", "5EED"}},
                                            Form{"SourceAndImagePlain", {"--plain"}},
-                                           Form{"SourceOnly", {"--source-only", "--key", "5EED"}}),
+                                           Form{"SourceOnly", {"--source-only", "--key", "5EED"}},
+                                           Form{"Standalone", {"--standalone", "--key", "5EED"}, true}),
                          [](const ::testing::TestParamInfo<Form>& info) {
                            return std::string(info.param.name);
                          });
