@@ -354,6 +354,28 @@ TEST_F(StandaloneTest, TheRuntimeIsFoundBesideScripackOrUnderItsPrefix) {
   EXPECT_EQ(Run({dir_.File("prog")}).exit_code, 0);
 }
 
+// The key holder's request, made to the file itself by the name of its own
+// full path: the program and its routine are written out, never run.
+TEST_F(StandaloneTest, TheKeyHolderGetsTheProgramAndItsRoutinesBack) {
+  SKIP_WITHOUT_RUNTIME();
+  WriteFile(dir_.File("prog.rexx"), kProgram);
+  WriteFile(dir_.File("twice.rexx"), kRoutine);
+  ASSERT_EQ(RunScripack({"pack", "--standalone", "--key", "1A2B3C4D", "prog.rexx", "twice.rexx"},
+                        dir_.path()).exit_code, 0);
+  Command command{{"sh", "-c", "env \"$(readlink -f ./prog | tr a-z A-Z)=1A2B3C4D\" ./prog"}};
+  command.working_directory = dir_.path();
+  ProcessResult run = RunProcess(command);
+  EXPECT_EQ(run.out,
+            "BOOTSTRP: Runtime v99.283 found Extract request in environment (please wait)...\n"
+            "BOOTSTRP: Key correct (generating \"BOOTSTRP.OUT\" in current directory)...\n"
+            "BOOTSTRP: Data successfully written...\n"
+            "BOOTSTRP: Routine written to \"BOOTSTRP.OUT.twice\"...\n");
+  EXPECT_EQ(run.err, "SCRIPACK(1018): Remove environment extraction request to run program\a\n");
+  EXPECT_EQ(run.exit_code, 1018 & 0xFF);
+  EXPECT_EQ(ReadFile(dir_.File("BOOTSTRP.OUT")), kProgram);
+  EXPECT_EQ(ReadFile(dir_.File("BOOTSTRP.OUT.twice")), kRoutine);
+}
+
 TEST_F(StandaloneTest, PackRefusesOptionsThatMeanNothingHereAndWarnsOfRxFuncAdd) {
   WriteFile(dir_.File("prog.rexx"), "call RxFuncAdd 'SysLoadFuncs', 'regutil', 'SysLoadFuncs'\n"
                                     "return 0\n");
