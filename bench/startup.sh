@@ -13,7 +13,10 @@
 #     `regina ./big.rexx`;
 #   - the default pack's peak memory against regina's peak plus the size of
 #     the program's tokenised image, and its file size against the source's;
-#   - `BM_Decode` against `BM_Memcpy` (64 MiB) from scripack-bench.
+#   - `BM_Decode` against `BM_Memcpy` (64 MiB) from scripack-bench;
+#   - a standalone `hello` started directly against `regina ./hello.rexx`,
+#     and its file size against its goal (where the build has the
+#     standalone runtime).
 #
 #   bench/startup.sh [BUILD_DIR]      (default: build)
 #
@@ -47,9 +50,15 @@ chmod +x hello-script.rexx
 "$producer" pack --key 1234ABCD -o hello hello.rexx
 "$producer" pack --key 1234ABCD -o big big.rexx
 "$producer" pack --key 1234ABCD --tokenize -o big-tokenised big.rexx 2>/dev/null
+pairs=()
+if [ -x "$build/scripack-run-standalone" ]; then
+  "$producer" pack --standalone --key 1234ABCD -o hello-standalone hello.rexx
+  pairs+=("regina ./hello.rexx|./hello-standalone")
+fi
 
 # Every form must give the source's output before it is timed.
-for pair in "regina ./hello.rexx|scripack-run hello" "regina ./hello.rexx|./hello-script.rexx" \
+for pair in "${pairs[@]}" "regina ./hello.rexx|scripack-run hello" \
+            "regina ./hello.rexx|./hello-script.rexx" \
             "regina ./big.rexx|scripack-run big" "regina ./big.rexx|scripack-run big-tokenised"; do
   expected=$(${pair%%|*})
   actual=$(${pair#*|}) || { echo "startup.sh: '${pair#*|}' failed" >&2; exit 1; }
@@ -125,6 +134,15 @@ echo "|---|---|---|---|"
 
 ratio_row '`scripack-run hello` vs `regina ./hello.rexx`' 1.03 \
   "$(ratios 60 "regina ./hello.rexx" "scripack-run hello")"
+
+if [ -x hello-standalone ]; then
+  ratio_row 'standalone `./hello` by execve vs `regina ./hello.rexx`' 0.8 \
+    "$(ratios 60 "regina ./hello.rexx" "./hello-standalone")"
+  standalone_bytes=$(stat -c %s hello-standalone)
+  row 'standalone `hello` file size (bytes)' 2000000 "$standalone_bytes" "$standalone_bytes"
+else
+  echo "| standalone \`./hello\` | skipped: no scripack-run-standalone in $build | <= 0.8 | - |"
+fi
 
 # In a user namespace of its own, with a binfmt_misc of its own: the entry
 # lives and dies with the namespace; it is still removed explicitly.
