@@ -5,6 +5,14 @@
 include(GNUInstallDirs)
 
 install(TARGETS scripack scripack-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The standalone runtime is no command of its own: scripack finds it as
+# ../lib/scripack/ from its own directory, whatever the prefix.
+if(SCRIPACK_STANDALONE_RUNTIME)
+  install(TARGETS scripack-run-standalone RUNTIME DESTINATION lib/scripack)
+  # It is static on purpose: it runs where no library of ours is installed.
+  install(FILES packaging/debian/lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME scripack)
+endif()
 
 # Manual pages and the changelog go in compressed, without time stamps, as
 # Debian wants them.

@@ -32,10 +32,13 @@ expect() {
   fi
 }
 
-expect "--help --version binfmt inspect pack" ""
+expect "--help --version binfmt inspect pack relink" ""
 expect "--help --version" --
 expect "pack" pa
-expect "--help --key --no-compress --output --plain --runtime --source-only --tokenize" pack --
+expect "--help --key --no-compress --output --plain --runtime --source-only --standalone --standalone-runtime --tokenize" pack --
+expect "hello.rexx notes.txt tool" pack --standalone-runtime ""
+expect "--help --output --standalone-runtime -o" relink -
+expect "hello.rexx notes.txt tool" relink ""
 expect "hello.rexx" pack ""
 expect "hello.rexx notes.txt tool" pack -o ""
 expect "" pack --key ""
