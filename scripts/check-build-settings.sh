@@ -4,7 +4,8 @@
 #   - a fresh tree configured with other values builds a runtime that passes
 #     the container tests (whose fixtures are scrambled with those values);
 #   - files packed by that tree and by the main tree are each refused by the
-#     other's runtime with 1015, and run under their own.
+#     other's runtime with 1015, and run under their own;
+#   - each producer refuses the other tree's standalone runtime.
 # Usage: scripts/check-build-settings.sh [MAIN_BUILD [OTHER_BUILD]]
 # The main tree must already be configured (make build). CMAKE_FLAGS, when set,
 # is added to the other tree's configuration.
@@ -47,8 +48,9 @@ rm -rf "$scratch"
 rm -rf "$other"
 cmake -S . -B "$other" -DCMAKE_BUILD_TYPE=Debug ${CMAKE_FLAGS:-} \
   "-DSCRIPACK_KEY_CONSTANT=$key" "-DSCRIPACK_CHAIN_BYTE=$chain" >/dev/null
-cmake --build "$other" -j "$jobs" --target scripack-run container_test scripack >/dev/null
-cmake --build "$main" -j "$jobs" --target scripack-run scripack >/dev/null
+cmake --build "$other" -j "$jobs" --target scripack-run scripack-run-standalone container_test \
+  scripack >/dev/null
+cmake --build "$main" -j "$jobs" --target scripack-run scripack-run-standalone scripack >/dev/null
 if cmp -s "$main/generated/build_config.h" "$other/generated/build_config.h"; then
   fail "'$main' is already configured with $key / $chain; pick other values"
 fi
@@ -72,5 +74,18 @@ expect_run "$main/scripack-run" "$work/main-packed" 7 ""
 expect_run "$other/scripack-run" "$work/other-packed" 7 ""
 expect_run "$other/scripack-run" "$work/main-packed" $((1015 & 0xFF)) "$corrupt"
 expect_run "$main/scripack-run" "$work/other-packed" $((1015 & 0xFF)) "$corrupt"
+
+# A standalone runtime of other settings would refuse every file it carried.
+expect_refused_runtime() {  # PRODUCER RUNTIME
+  local err
+  if err=$("$1" pack --standalone --key 2F00D --standalone-runtime "$2" \
+    -o "$work/standalone" "$work/program.rexx" 2>&1); then
+    fail "$1 packed with the runtime $2 of other settings"
+  fi
+  grep -qF "is the standalone runtime of scripack" <<<"$err" || fail "$1 said: $err"
+  [ ! -e "$work/standalone" ] || fail "$1 left $work/standalone behind"
+}
+expect_refused_runtime "$main/scripack" "$other/scripack-run-standalone"
+expect_refused_runtime "$other/scripack" "$main/scripack-run-standalone"
 
 echo "check-build-settings: ok ($key / $chain)"
