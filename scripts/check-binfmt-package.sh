@@ -71,6 +71,14 @@ sys.exit(subprocess.run([sys.argv[1], "one"]).returncode)' "$work/greet") || sta
 echo "a packed file started by execve ran: '$output', status $status"
 scripack binfmt --check
 
+# The installed scripack finds the installed standalone runtime.
+scripack pack --standalone --plain -o "$work/greet-standalone" "$work/greet.rexx" >/dev/null
+status=0
+output=$(env -i "$work/greet-standalone" two) || status=$?
+[ "$output" = "started by execve: two" ] && [ "$status" -eq 7 ] ||
+  fail "the standalone file gave '$output', status $status, instead of 'started by execve: two', 7"
+echo "a standalone file packed by the installed scripack ran: '$output', status $status"
+
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq scripack >/dev/null 2>&1
 for file in $files; do
   [ -d "$file" ] || [ ! -e "$file" ] || fail "$file is left after apt-get remove"
