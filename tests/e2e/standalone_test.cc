@@ -61,8 +61,7 @@ class Root {
   // Empty when neither way is open here; then `why` says so.
   static std::vector<std::string> EnterCommand(const std::string& root, std::string* why) {
     if (geteuid() == 0) return {"chroot", root};
-    ProcessResult probe = RunProcess(Command({"unshare", "-r", "--root=" + root, "/"}));
-    if (probe.exited && probe.err.find("Operation not permitted") == std::string::npos) {
+    if (RunProcess(Command({"unshare", "-r", "true"})).exit_code == 0) {
       return {"unshare", "-r", "--root=" + root};
     }
     *why = "neither chroot (not root) nor an unprivileged user namespace is possible here";
