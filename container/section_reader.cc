@@ -24,23 +24,29 @@ bool ReadExactly(std::FILE* file, uint8_t* into, std::size_t length) {
   return std::fread(into, 1, length, file) == length;
 }
 
-}  // namespace
-
-Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* sections,
-                     const char* full_path) {
-  uint64_t available = BytesAfter(file, body_end);
+// Reads the table from the position `file` stands at and checks it, with
+// `available` bytes behind the body: false when none is there or it is damaged.
+bool ReadTable(std::FILE* file, uint64_t available, std::vector<RexxSectionEntry>* entries,
+               uint64_t* data_length) {
   uint8_t header[kSectionTableHeaderSize];
   uint32_t table_length = 0, count = 0;
   if (available < sizeof header || !ReadExactly(file, header, sizeof header) ||
       !ParseSectionTableHeader(header, available, &table_length, &count)) {
-    return DamagedTable(full_path);
+    return false;
   }
   std::vector<uint8_t> table(header, header + sizeof header);
   table.resize(table_length);
+  return ReadExactly(file, table.data() + sizeof header, table_length - sizeof header) &&
+         ParseSectionTable(table.data(), table_length, count, available, entries, data_length);
+}
+
+}  // namespace
+
+Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* sections,
+                     const char* full_path) {
   std::vector<RexxSectionEntry> entries;
   uint64_t data_length = 0;
-  if (!ReadExactly(file, table.data() + sizeof header, table_length - sizeof header) ||
-      !ParseSectionTable(table.data(), table_length, count, available, &entries, &data_length)) {
+  if (!ReadTable(file, BytesAfter(file, body_end), &entries, &data_length)) {
     return DamagedTable(full_path);
   }
 
@@ -56,4 +62,10 @@ Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection
     if (!ReadExactly(file, section.bytes.get(), section.length)) return DamagedTable(full_path);
   }
   return {};
+}
+
+bool SectionTableFollows(std::FILE* file, uint64_t body_end) {
+  std::vector<RexxSectionEntry> entries;
+  uint64_t data_length = 0;
+  return ReadTable(file, BytesAfter(file, body_end), &entries, &data_length);
 }

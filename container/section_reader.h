@@ -15,3 +15,9 @@
 // damaged table is refused with 1021.
 Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection>* sections,
                      const char* full_path);
+
+// Whether an intact section table stands at `body_end`, where `file` stands:
+// one that the container's header does not declare means that the header's
+// marker or flags were damaged. Nothing is read unless the bytes there begin
+// with the table's marker, and no more than the table.
+bool SectionTableFollows(std::FILE* file, uint64_t body_end);
