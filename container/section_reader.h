@@ -18,6 +18,6 @@ Verdict ReadSections(std::FILE* file, uint64_t body_end, std::vector<RexxSection
 
 // Whether an intact section table stands at `body_end`, where `file` stands:
 // one that the container's header does not declare means that the header's
-// marker or flags were damaged. Nothing is read unless the bytes there begin
-// with the table's marker, and no more than the table.
+// marker or flags were damaged. Beyond the table's header nothing is read
+// unless that header is a table's, and never more than the table.
 bool SectionTableFollows(std::FILE* file, uint64_t body_end);
