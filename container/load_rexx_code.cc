@@ -160,6 +160,22 @@ Verdict ReadOldHeader(std::FILE* file, uint8_t (&mz)[kMzHeaderSize], ImageWindow
   return CheckOldHeader(mz, delivered, full_path);
 }
 
+// A marked container whose flags declare a table has its sections read. Any
+// other is read as before, unless an intact table follows its body all the
+// same: then a bit of its marker or its flags was lost, and its routines with
+// it, so it is refused as damaged rather than run without them.
+Verdict ReadBehindBody(std::FILE* file, const RexxCodeHeader& header, uint64_t body_end,
+                       uint64_t image_end, std::vector<RexxSection>* sections,
+                       const char* full_path) {
+  if ((DecodeRexxCodeExtension(header).flags & kFlagSections) != 0) {
+    return ReadSections(file, body_end, image_end, sections, full_path);
+  }
+  if (SectionTableFollows(file, body_end, image_end)) {
+    return Refusal(kErrCorruption, "Runtime Corruption Detected");
+  }
+  return {};
+}
+
 // The steps after the open, on an open stream; the caller closes it.
 Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
                        ContainerPlace* place, const char* full_path) {
@@ -211,11 +227,10 @@ Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t
   }
   std::size_t delivered = std::fread(buffer, 1, header->StoredLength, file);
   verdict = CheckBodyRead(delivered, header->StoredLength, place->code_offset, full_path);
-  // Only a marked container with a table is read behind its body.
-  if (Passed(verdict) && (DecodeRexxCodeExtension(*header).flags & kFlagSections) != 0) {
+  if (Passed(verdict)) {
     uint64_t body_end = place->image_offset + place->code_offset + kRexxCodeHeaderSize +
                         header->StoredLength;
-    verdict = ReadSections(file, body_end, place->image_end, sections, full_path);
+    verdict = ReadBehindBody(file, *header, body_end, place->image_end, sections, full_path);
   }
   std::fclose(file);
   if (!Passed(verdict)) {

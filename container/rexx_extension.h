@@ -1,8 +1,9 @@
 // The container extension: a marker in the header's Reserved field that adds
 // a strong hash of the body, zstd compression in the expansion step, and a
 // table of further sections stored after the body. A container whose Reserved
-// field does not begin with the marker is read exactly as before, and nothing
-// behind its body is ever read.
+// field does not begin with the marker is read exactly as before; behind its
+// body only an intact section table counts (it means the marker was damaged,
+// and the file is refused), any other bytes there are never used.
 #pragma once
 
 #include <cstddef>
@@ -119,7 +120,7 @@ struct RexxSectionEntry {
 // The table is read in two steps, each checked against `available`, the
 // bytes the file holds behind the body, before anything is sized by it.
 // First its header (kSectionTableHeaderSize bytes): false when it is damaged
-// or states a table longer than the file.
+// or states a table longer than the file or than its entries and names can be.
 bool ParseSectionTableHeader(const uint8_t (&header)[kSectionTableHeaderSize], uint64_t available,
                              uint32_t* table_length, uint32_t* count);
 // Then the whole table (`table_length` bytes, its header included): false when
@@ -146,7 +147,8 @@ struct RexxSection {
 // As ReadRexxCode; for a marked container with a section table it also reads
 // the table and the sections' stored bytes from the same open file, every
 // offset and length checked against the file's size first. A marker of
-// another version is refused with 1020, a damaged table with 1021.
+// another version is refused with 1020, a damaged table with 1021, and a
+// container that does not declare the intact table behind its body with 1015.
 // (ReadRexxCode reads and checks them too, and lets them go.)
 Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
                                 std::vector<RexxSection>* sections, const char* full_path,

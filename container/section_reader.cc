@@ -10,27 +10,37 @@ Verdict DamagedTable(const char* full_path) {
   return Refusal(kErrSectionTable, "Damaged section table in rexx code (%s)", full_path);
 }
 
+uint64_t BytesBehind(uint64_t body_end, uint64_t image_end) {
+  return image_end > body_end ? image_end - body_end : 0;
+}
+
 bool ReadExactly(std::FILE* file, uint8_t* into, std::size_t length) {
   return std::fread(into, 1, length, file) == length;
+}
+
+// Reads the table from the position `file` stands at and checks it, with
+// `available` bytes behind the body: false when none is there or it is damaged.
+bool ReadTable(std::FILE* file, uint64_t available, std::vector<RexxSectionEntry>* entries,
+               uint64_t* data_length) {
+  uint8_t header[kSectionTableHeaderSize];
+  uint32_t table_length = 0, count = 0;
+  if (available < sizeof header || !ReadExactly(file, header, sizeof header) ||
+      !ParseSectionTableHeader(header, available, &table_length, &count)) {
+    return false;
+  }
+  std::vector<uint8_t> table(header, header + sizeof header);
+  table.resize(table_length);
+  return ReadExactly(file, table.data() + sizeof header, table_length - sizeof header) &&
+         ParseSectionTable(table.data(), table_length, count, available, entries, data_length);
 }
 
 }  // namespace
 
 Verdict ReadSections(std::FILE* file, uint64_t body_end, uint64_t image_end,
                      std::vector<RexxSection>* sections, const char* full_path) {
-  uint64_t available = image_end > body_end ? image_end - body_end : 0;
-  uint8_t header[kSectionTableHeaderSize];
-  uint32_t table_length = 0, count = 0;
-  if (available < sizeof header || !ReadExactly(file, header, sizeof header) ||
-      !ParseSectionTableHeader(header, available, &table_length, &count)) {
-    return DamagedTable(full_path);
-  }
-  std::vector<uint8_t> table(header, header + sizeof header);
-  table.resize(table_length);
   std::vector<RexxSectionEntry> entries;
   uint64_t data_length = 0;
-  if (!ReadExactly(file, table.data() + sizeof header, table_length - sizeof header) ||
-      !ParseSectionTable(table.data(), table_length, count, available, &entries, &data_length)) {
+  if (!ReadTable(file, BytesBehind(body_end, image_end), &entries, &data_length)) {
     return DamagedTable(full_path);
   }
 
@@ -46,4 +56,10 @@ Verdict ReadSections(std::FILE* file, uint64_t body_end, uint64_t image_end,
     if (!ReadExactly(file, section.bytes.get(), section.length)) return DamagedTable(full_path);
   }
   return {};
+}
+
+bool SectionTableFollows(std::FILE* file, uint64_t body_end, uint64_t image_end) {
+  std::vector<RexxSectionEntry> entries;
+  uint64_t data_length = 0;
+  return ReadTable(file, BytesBehind(body_end, image_end), &entries, &data_length);
 }

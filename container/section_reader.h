@@ -16,3 +16,9 @@
 // table is refused with 1021.
 Verdict ReadSections(std::FILE* file, uint64_t body_end, uint64_t image_end,
                      std::vector<RexxSection>* sections, const char* full_path);
+
+// Whether an intact section table stands at `body_end`, where `file` stands:
+// one that the container's header does not declare means that the header's
+// marker or flags were damaged. Beyond the table's header nothing is read
+// unless that header is a table's, and never more than the table.
+bool SectionTableFollows(std::FILE* file, uint64_t body_end, uint64_t image_end);

@@ -64,7 +64,11 @@ bool ParseSectionTableHeader(const uint8_t (&header)[kSectionTableHeaderSize], u
   *table_length = LoadLe32(header + kTableLengthOffset);
   if (*count == 0 || *count > kMaxSections) return false;
   uint64_t entries_end = kSectionTableHeaderSize + uint64_t{*count} * kSectionEntrySize;
-  return *table_length >= entries_end && *table_length <= available;
+  // The names follow the entries, none longer than the limit: a length beyond
+  // them is damage, and nothing is read or allocated for it.
+  uint64_t names_limit = uint64_t{*count} * kMaxSectionNameLength;
+  return *table_length >= entries_end && *table_length - entries_end <= names_limit &&
+         *table_length <= available;
 }
 
 bool ParseSectionTable(const uint8_t* table, uint32_t table_length, uint32_t count,

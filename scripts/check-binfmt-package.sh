@@ -3,8 +3,10 @@
 #   1. registers the build's scripack-run under a name unique to this run,
 #      runs the execve caller table against it and `scripack binfmt --check`;
 #   2. builds the Debian package, installs it with apt-get, starts a packed
-#      file by execve, runs the check, removes and purges the package and
-#      checks that its files and its registration are gone.
+#      file by execve, runs the check, runs the whole test suite of BUILD_DIR
+#      with the package installed and its entry registered (the suite must
+#      pass and leave binfmt_misc as it found it), removes and purges the
+#      package and checks that its files and its registration are gone.
 # binfmt_misc is mounted for the run if it was not. Whatever it registers,
 # mounts or installs is undone on the way out, pass or fail.
 #
@@ -78,6 +80,14 @@ output=$(env -i "$work/greet-standalone" two) || status=$?
 [ "$output" = "started by execve: two" ] && [ "$status" -eq 7 ] ||
   fail "the standalone file gave '$output', status $status, instead of 'started by execve: two', 7"
 echo "a standalone file packed by the installed scripack ran: '$output', status $status"
+
+# The tests make the state they need themselves: with the package's runtime
+# in /usr/bin and its entry taking every packed file, they pass all the same
+# and leave the entry as it was.
+echo "== the test suite with the package installed and its entry registered"
+[ -e "$binfmt/scripack" ] || fail "the package's entry 'scripack' is not registered"
+bash scripts/binfmt-unchanged.sh ctest --test-dir "$build" --output-on-failure -j "$(nproc)" ||
+  fail "with the package installed, the test suite failed or changed $binfmt"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq scripack >/dev/null 2>&1
 for file in $files; do

@@ -1,6 +1,7 @@
 // `scripack binfmt --register, --unregister, --check` against a real
-// binfmt_misc: each case sets up its own sandbox (see binfmt_sandbox.h) and
-// asserts what the command writes and how it ends.
+// binfmt_misc: each case sets up its own sandbox (see binfmt_sandbox.h), in
+// which the machine's binfmt_misc and binfmt-support's records are covered,
+// and asserts what the command writes and how it ends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,9 +25,7 @@ struct BinfmtCase {
   "mkdir @TMP@/bin; cp \"$SCRIPACK\" \"$BUILD/scripack-run\" @TMP@/bin\n"
 #define NOT_RUN "packed files started by execve do not run scripack-run: "
 // binfmt-support's record of the package's entry, in the sandbox only.
-#define PACKAGE_KNOWN \
-  "mkdir @TMP@/binfmts; touch @TMP@/binfmts/scripack\n" \
-  "mount --bind @TMP@/binfmts /var/lib/binfmts\n"
+#define PACKAGE_KNOWN "touch /var/lib/binfmts/scripack\n"
 #define DUMMY_MZ "printf '%s' ':dummy:M::MZ::/bin/false:' > $B/register\n"
 // A packed file that ends with status 3 when the runtime starts it; the
 // commands below start it by execve and show what really ran.
@@ -139,11 +138,16 @@ std::string Fill(std::string text, const std::string& temp) {
   return text;
 }
 
+// A case that mounts a binfmt_misc of its own needs Linux 6.7 or later; the
+// others need only a mount namespace in which the machine's is covered.
 class BinfmtTest : public ::testing::TestWithParam<BinfmtCase> {
  protected:
   void SetUp() override {
     std::string why;
-    if (!BinfmtSandboxAvailable(&why)) GTEST_SKIP() << why;
+    bool own_binfmt_misc = std::string(GetParam().setup).find("mount_binfmt") != std::string::npos;
+    if (own_binfmt_misc ? !BinfmtSandboxAvailable(&why) : !SandboxAvailable(&why)) {
+      GTEST_SKIP() << why;
+    }
   }
 };
 

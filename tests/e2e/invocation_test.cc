@@ -1,7 +1,11 @@
 // Packed files started the ways programs are started: from each shell, by
 // path, through PATH and symbolic links, by env, make and system(), from a
-// directory whose name has blanks. The build directory comes first on PATH,
-// so the stub finds the built runtime.
+// directory whose name has blanks. PATH holds only directories of the test's
+// own: one with the built runtime and one with links to the shells and tools
+// the cases start, so what the machine has installed never matters. Each
+// command starts in a binfmt_misc of its own with no entries (see
+// binfmt_sandbox.h), so that shells read the stub whatever the machine has
+// registered.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +15,8 @@
 
 #include "container/packed_layout.h"
 #include "container/rexx_code.h"
+#include "platform/program_path.h"
+#include "tests/support/binfmt_sandbox.h"
 #include "tests/support/scripack_command.h"
 
 namespace {
@@ -62,6 +68,41 @@ class InvocationTest : public ::testing::Test {
     ASSERT_EQ(rename((tool_dir_ + "/tool").c_str(), (decoy_dir_ + "/tool").c_str()), 0);
     Pack("tool", kEchoProgram);
     ASSERT_EQ(symlink((tool_dir_ + "/tool").c_str(), (link_dir_ + "/tool-link").c_str()), 0);
+
+    programs_ = dir_.File("programs");
+    runtime_dir_ = dir_.File("runtime");
+    ASSERT_EQ(mkdir(programs_.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(runtime_dir_.c_str(), 0755), 0);
+    for (const char* name : {"bash", "dash", "zsh", "busybox", "ksh93", "mksh", "env", "make"}) {
+      LinkProgram(name);
+    }
+    ASSERT_EQ(symlink(SCRIPACK_RUN_PATH, (runtime_dir_ + "/scripack-run").c_str()), 0);
+    std::string why;
+    if (!CanStartWithoutEntries(&own_binfmt_misc_, &why)) {
+      GTEST_SKIP() << why;
+    }
+  }
+
+  // Links `name`, as found on the test's own PATH, into the programs directory.
+  void LinkProgram(const std::string& name) {
+    for (const std::string& entry : SearchPathEntries(std::getenv("PATH"))) {
+      std::string path = (entry.empty() ? "." : entry) + "/" + name;
+      if (access(path.c_str(), X_OK) != 0) continue;
+      ASSERT_EQ(symlink(path.c_str(), (programs_ + "/" + name).c_str()), 0) << path;
+      return;
+    }
+    FAIL() << name << " is not on PATH";
+  }
+
+  // PATH: the runtime's directory (unless left out) and the programs'.
+  std::string Path(bool with_runtime = true) {
+    return with_runtime ? runtime_dir_ + ":" + programs_ : programs_;
+  }
+
+  // Runs `command` in a binfmt_misc of its own.
+  ProcessResult Run(Command command) {
+    if (own_binfmt_misc_) command.before_exec = EnterEmptyBinfmtMiscOrEnd;
+    return RunProcess(command);
   }
 
   void Pack(const std::string& name, const std::string& program,
@@ -80,7 +121,7 @@ class InvocationTest : public ::testing::Test {
       argv.insert(argv.end(), {"-c", text + " \"$@\"", "sh"});
     };
     std::string cwd = tool_dir_;
-    std::string path = PathWithBuildFirst();
+    std::string path = Path();
     switch (invocation.how) {
       case How::kDotSlash: script("./tool"); break;
       case How::kOnPath: script("tool"); cwd = elsewhere_; path = tool_dir_ + ":" + path; break;
@@ -113,6 +154,8 @@ class InvocationTest : public ::testing::Test {
 
   TempDir dir_;
   std::string tool_dir_, link_dir_, elsewhere_, decoy_dir_;
+  std::string programs_, runtime_dir_;
+  bool own_binfmt_misc_ = false;
 };
 
 std::string Describe(const Invocation& invocation) {
@@ -141,7 +184,7 @@ TEST_F(InvocationTest, ArgumentsStatusAndStreamsPassThroughEveryWayOfStarting) {
   const std::string expected_out = "<" + JoinedArguments() + ">\n";
   for (const Invocation& invocation : invocations) {
     SCOPED_TRACE(Describe(invocation));
-    ProcessResult run = RunProcess(Build(invocation, kArguments));
+    ProcessResult run = Run(Build(invocation, kArguments));
     EXPECT_EQ(run.out, expected_out);
     EXPECT_EQ(run.err, "in: line one\n");
     EXPECT_EQ(run.exit_code, 7);
@@ -152,7 +195,8 @@ TEST_F(InvocationTest, SystemRunsItThroughTheShell) {
   std::string command = "./tool";
   for (const std::string& argument : kArguments) command += " " + ShellQuote(argument);
   ProcessResult run = RunInChild([&] {
-    setenv("PATH", PathWithBuildFirst().c_str(), 1);
+    if (own_binfmt_misc_) EnterEmptyBinfmtMiscOrEnd();
+    setenv("PATH", Path().c_str(), 1);
     if (chdir(tool_dir_.c_str()) != 0) std::_Exit(100);
     int status = std::system(command.c_str());
     std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 101);
@@ -168,9 +212,9 @@ TEST_F(InvocationTest, MakeRunsItAsARecipe) {
   // MAKELEVEL and the outer flags and print "make[1]:".
   Command command{{"env", "-u", "MAKELEVEL", "-u", "MAKEFLAGS", "-u", "MFLAGS", "make", "-s"}};
   command.working_directory = tool_dir_;
-  command.extra_environment = {"PATH=" + PathWithBuildFirst()};
+  command.extra_environment = {"PATH=" + Path()};
   command.input = kInput;
-  ProcessResult run = RunProcess(command);
+  ProcessResult run = Run(command);
   EXPECT_EQ(run.out, "<two  blanks $HOME >\n");
   EXPECT_EQ(run.err, "in: line one\nmake: *** [Makefile:2: all] Error 7\n");
   EXPECT_EQ(run.exit_code, 2);
@@ -187,8 +231,8 @@ TEST_F(InvocationTest, ExitStatusesAndRuntimeFailuresPassThrough) {
     SCOPED_TRACE(c.argument);
     Command command{{"bash", "-c", "./status \"$@\"", "sh", c.argument}};
     command.working_directory = tool_dir_;
-    command.extra_environment = {"PATH=" + PathWithBuildFirst()};
-    ProcessResult run = RunProcess(command);
+    command.extra_environment = {"PATH=" + Path()};
+    ProcessResult run = Run(command);
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.err, "");
   }
@@ -199,8 +243,8 @@ TEST_F(InvocationTest, ExitStatusesAndRuntimeFailuresPassThrough) {
   WriteFile(tool_dir_ + "/status", damaged, 0755);
   Command command{{"dash", "-c", "./status 1"}};
   command.working_directory = tool_dir_;
-  command.extra_environment = {"PATH=" + PathWithBuildFirst()};
-  ProcessResult run = RunProcess(command);
+  command.extra_environment = {"PATH=" + Path()};
+  ProcessResult run = Run(command);
   EXPECT_EQ(run.exit_code, 1015 & 0xFF);
   EXPECT_EQ(run.err, "SCRIPACK(1015): Runtime Corruption Detected\a\n");
 }
@@ -214,8 +258,8 @@ TEST_F(InvocationTest, AnExportedMzReachesTheProgramIntact) {
       SCOPED_TRACE(std::string(shell) + " MZ=" + value);
       Command command{{shell, "-c", "./mz"}};
       command.working_directory = tool_dir_;
-      command.extra_environment = {"PATH=" + PathWithBuildFirst(), std::string("MZ=") + value};
-      EXPECT_EQ(RunProcess(command).out, std::string("[") + value + "][]\n");
+      command.extra_environment = {"PATH=" + Path(), std::string("MZ=") + value};
+      EXPECT_EQ(Run(command).out, std::string("[") + value + "][]\n");
     }
   }
 }
@@ -240,8 +284,8 @@ TEST_F(InvocationTest, WithoutTheRuntimeTheShellSaysNotFoundWith127) {
     SCOPED_TRACE(::testing::PrintToString(c.argv));
     Command command{c.argv};
     command.working_directory = tool_dir_;
-    command.extra_environment = {"PATH=/usr/bin:/bin"};
-    ProcessResult run = RunProcess(command);
+    command.extra_environment = {"PATH=" + Path(false)};
+    ProcessResult run = Run(command);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.exit_code, 127);
@@ -257,8 +301,8 @@ TEST_F(InvocationTest, AnAbsoluteRuntimePathNeedsNoPath) {
   Pack("pinned", "return 9", {"--runtime", runtime});
   Command command{{"dash", "-c", "./pinned"}};
   command.working_directory = tool_dir_;
-  command.extra_environment = {"PATH=/usr/bin:/bin"};
-  ProcessResult run = RunProcess(command);
+  command.extra_environment = {"PATH=" + Path(false)};
+  ProcessResult run = Run(command);
   unlink(runtime.c_str());
   rmdir(short_dir);
   EXPECT_EQ(run.err, "");

@@ -5,10 +5,12 @@
 #include <functional>
 
 #include "container/byte_order.h"
+#include "container/exe_headers.h"
 #include "container/rexx_extension.h"
 #include "platform/program_path.h"
 #include "tests/support/child_process.h"
 #include "tests/support/packed_image.h"
+#include "tests/support/scripack_command.h"
 
 namespace {
 
@@ -133,8 +135,9 @@ TEST_F(MarkedContainerTest, EachDamageEndsWithItsCode) {
   }
 }
 
-// Bytes behind the body are read only when the marker says a table is there.
-TEST_F(MarkedContainerTest, BytesBehindABodyWithoutATableAreNeverRead) {
+// Bytes behind a body whose header declares no table have no effect, unless
+// they are an intact table: then the header lost its marker or its flag.
+TEST_F(MarkedContainerTest, BytesBehindABodyWithoutATableHaveNoEffect) {
   for (bool marked : {false, true}) {
     SCOPED_TRACE(marked);
     PackedImage image = marked ? MakeMarkedImage(kProgram, kKey) : MakePackedImage(kProgram, kKey);
@@ -144,5 +147,138 @@ TEST_F(MarkedContainerTest, BytesBehindABodyWithoutATableAreNeverRead) {
     EXPECT_EQ(run.exit_code, 5);
   }
 }
+
+TEST_F(MarkedContainerTest, AnUndeclaredTableBehindTheBodyIsDamage) {
+  const std::string corrupt = "SCRIPACK(1015): Runtime Corruption Detected\a\n";
+  struct Case {
+    const char* name;
+    std::function<void(PackedImage&)> change;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"as written", [](PackedImage&) {}, ""},
+      {"a bit of the marker", [](PackedImage& i) { i.header.Reserved[2] ^= 0x10; }, corrupt},
+      {"the marker zeroed", [](PackedImage& i) { std::fill_n(i.header.Reserved, 4, 0); },
+       corrupt},
+      {"the sections flag cleared",
+       [](PackedImage& i) { i.header.Reserved[kExtensionFlagsOffset] &= ~kFlagSections; },
+       corrupt},
+      // Only an intact table counts: a damaged one is foreign bytes.
+      {"no marker, the table's marker damaged too",
+       [](PackedImage& i) {
+         i.header.Reserved[0] ^= 1;
+         i.trailer[1] ^= 1;
+       },
+       ""},
+      {"no flag, the table's hash damaged too",
+       [](PackedImage& i) {
+         i.header.Reserved[kExtensionFlagsOffset] &= ~kFlagSections;
+         i.trailer[kTableHashOffset] ^= 1;
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PackedImage image = Marked(kKey, false);
+    c.change(image);
+    ProcessResult run = Run(image);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, c.err.empty() ? "marked\n" : "");
+    EXPECT_EQ(run.exit_code, c.err.empty() ? 5 : 1015 & 0xFF);
+  }
+}
+
+// A program of two files packed by scripack in each form, then every bit of
+// its container header and of its section table's header flipped in turn: each such
+// file runs the original program with its output and status, or runs nothing
+// and ends with one numbered line and that number's status. `inspect` says
+// the same: the runtime's line and status 1, or a description and status 0.
+class SingleBitFlipTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  TempDir dir_;
+};
+
+// The status the numbered line on `err` ends with, or -1 when `err` is not
+// one such line: "SCRIPACK(n): message", a bell and a newline (1011's message
+// ends in a newline of its own, so its bell stands on the next line).
+int NumberedLineStatus(std::string err) {
+  const std::string start = "SCRIPACK(";
+  if (err.size() < 2 || err.compare(err.size() - 2, 2, "\a\n") != 0) return -1;
+  err.resize(err.size() - 2);
+  if (!err.empty() && err.back() == '\n') err.pop_back();
+  if (err.rfind(start, 0) != 0 || err.find('\n') != std::string::npos ||
+      err.find("): ", start.size()) != start.size() + 4) {
+    return -1;
+  }
+  return std::stoi(err.substr(start.size(), 4)) & 0xFF;
+}
+
+TEST_P(SingleBitFlipTest, RunsTheOriginalProgramOrNothing) {
+  WriteFile(dir_.File("main.rexx"), "say 'main starts'\nsay rr('x')\nexit 3\n");
+  WriteFile(dir_.File("rr.rexx"), "parse arg a\nreturn 'rr got' a\n");
+  std::vector<std::string> pack = {"pack", "--key", "1234ABC"};
+  if (*GetParam() != '\0') pack.push_back(GetParam());
+  pack.insert(pack.end(), {"main.rexx", "rr.rexx"});
+  ProcessResult packed = RunScripack(pack, dir_.path());
+  ASSERT_EQ(packed.exit_code, 0) << packed.err;
+  const std::string original = ReadFile(dir_.File("main"));
+
+  auto run = [&](const std::string& bytes) {
+    WriteFile(dir_.File("main"), bytes, 0755);
+    Command runtime{{SCRIPACK_RUN_PATH, "main"}};
+    runtime.working_directory = dir_.path();
+    return std::make_pair(RunProcess(runtime), RunScripack({"inspect", "main"}, dir_.path()));
+  };
+  const ProcessResult intact = run(original).first;
+  ASSERT_EQ(intact.out, "main starts\nrr got x\n");
+  ASSERT_EQ(intact.err, "");
+  ASSERT_EQ(intact.exit_code, 3);
+
+  // The container header, then the table's header right behind the body (the
+  // table's own hash covers the rest of it).
+  const auto* bytes = reinterpret_cast<const uint8_t*>(original.data());
+  std::size_t header = LoadLe32(bytes + LoadLe32(bytes + kMzNewHeaderOffset) + kLxDebugInfoOffset);
+  std::size_t table = header + kRexxCodeHeaderSize + LoadLe32(bytes + header + kStoredLengthOffset);
+  ASSERT_EQ(original.compare(table, 4, "SPXT"), 0);
+  std::vector<std::size_t> offsets;
+  for (std::size_t at = header; at < header + kRexxCodeHeaderSize; ++at) offsets.push_back(at);
+  for (std::size_t at = table; at < table + kSectionTableHeaderSize; ++at) offsets.push_back(at);
+
+  int ran = 0, refused = 0;
+  for (std::size_t at : offsets) {
+    for (int bit = 0; bit < 8; ++bit) {
+      SCOPED_TRACE(::testing::Message() << "byte 0x" << std::hex << at << " bit " << bit);
+      std::string flipped = original;
+      flipped[at] = static_cast<char>(flipped[at] ^ (1 << bit));
+      auto [runtime, inspect] = run(flipped);
+      if (runtime.err.empty()) {
+        ++ran;
+        EXPECT_EQ(runtime.out, intact.out);
+        EXPECT_EQ(runtime.exit_code, intact.exit_code);
+        EXPECT_EQ(inspect.exit_code, 0) << inspect.err;
+        EXPECT_EQ(inspect.err, "");
+      } else {
+        ++refused;
+        EXPECT_EQ(runtime.out, "");
+        EXPECT_EQ(NumberedLineStatus(runtime.err), runtime.exit_code) << runtime.err;
+        EXPECT_EQ(inspect.exit_code, 1);
+        EXPECT_EQ(inspect.err, runtime.err);
+      }
+    }
+  }
+  // The fields nobody examines (HeaderLength, Stamp, the checksum's upper
+  // half, reserved zeros) leave the program running; most flips stop it.
+  EXPECT_GT(ran, 0);
+  EXPECT_GT(refused, ran);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SingleBitFlipTest,
+                         ::testing::Values("", "--source-only", "--tokenize"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           if (name.empty()) return std::string("Default");
+                           return name == "--tokenize" ? std::string("Tokenize")
+                                                       : std::string("SourceOnly");
+                         });
 
 }  // namespace

@@ -120,7 +120,9 @@ TEST_F(RuntimeTest, BareNameNotInTheWorkingDirectoryIsFoundOnPath) {
   mkdir(dir_.File("elsewhere").c_str(), 0755);
   Command command{{SCRIPACK_RUN_PATH, "tool"}};
   command.working_directory = dir_.File("elsewhere");
-  command.extra_environment = {"PATH=/usr/bin:/bin:" + dir_.path()};
+  // Directories of the test's own: one without the tool, then its own.
+  mkdir(dir_.File("empty").c_str(), 0755);
+  command.extra_environment = {"PATH=" + dir_.File("empty") + ":" + dir_.path()};
   EXPECT_EQ(RunProcess(command).out, RealDir() + "/tool\n");
 }
 

@@ -67,7 +67,9 @@ ProcessResult RunBundled(const RoutineCase& c, bool tokenize) {
   for (const RoutineFile& file : c.routines) pack.push_back(file.name);
   ProcessResult packed = RunScripack(pack, sources.path());
   EXPECT_EQ(packed.exit_code, 0) << packed.err;
-  Command command{{"./main"}};
+  // Through the runtime itself: a binfmt_misc entry on the machine would
+  // otherwise decide which runtime starts ./main.
+  Command command{{SCRIPACK_RUN_PATH, "./main"}};
   command.working_directory = elsewhere.path();
   command.extra_environment = {"PATH=" + PathWithBuildFirst(), "REGINA_MACROS=" + library.path()};
   command.input = c.input;

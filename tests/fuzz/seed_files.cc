@@ -63,6 +63,19 @@ void AddMarkedSeeds(std::vector<SeedFile>* seeds) {
   image = MakeMarkedImage(zeros_42, 0, kCodeFormSource, false, routine);
   image.trailer[image.trailer.size() - 1] ^= 0x01;
   seeds->push_back({"marked-section-byte-1015", Bytes(image)});
+
+  // An intact table that the header does not declare: the marker's flag or
+  // the marker itself lost a bit. Bytes that are no table change nothing.
+  image = with_section;
+  image.header.Reserved[kExtensionFlagsOffset] &= ~kFlagSections;
+  seeds->push_back({"marked-undeclared-table-1015", Bytes(image)});
+  image = with_section;
+  image.header.Reserved[kExtensionMarkerOffset + 1] ^= 0x01;
+  seeds->push_back({"unmarked-table-1015", Bytes(image)});
+  image = Valid("7", kKey, kCodeFormSource);
+  image.trailer = with_section.trailer;
+  image.trailer[kTableHashOffset] ^= 0x01;
+  seeds->push_back({"unmarked-foreign-trailer-7", Bytes(image)});
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ ProcessResult RunProcess(const Command& command) {
     if (!command.working_directory.empty() && chdir(command.working_directory.c_str()) != 0) {
       _exit(126);
     }
+    if (command.before_exec) command.before_exec();
     environ = envp.data();
     execvp(argv[0], argv.data());
     std::fprintf(stderr, "exec %s: %s\n", argv[0], std::strerror(errno));

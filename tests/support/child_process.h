@@ -23,6 +23,9 @@ struct Command {
   std::vector<std::string> extra_environment;  // NAME=VALUE entries set on top
   std::string working_directory;        // empty: the test's own
   std::string input;                    // fed to standard input, which is then closed
+  // Runs in the child, in its working directory, just before the program
+  // starts (e.g. to enter namespaces of its own).
+  std::function<void()> before_exec;
 };
 
 ProcessResult RunProcess(const Command& command);
