@@ -7,6 +7,7 @@
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
 #include "container/rexx_extension.h"
+#include "container/standalone_trailer.h"
 #include "platform/program_path.h"
 #include "tests/support/child_process.h"
 #include "tests/support/packed_image.h"
@@ -214,6 +215,10 @@ int NumberedLineStatus(std::string err) {
 }
 
 TEST_P(SingleBitFlipTest, RunsTheOriginalProgramOrNothing) {
+  const bool standalone = std::string(GetParam()) == "--standalone";
+  if (standalone && std::string(SCRIPACK_STANDALONE_PATH).empty()) {
+    GTEST_SKIP() << "this build has no standalone runtime (it cannot link statically)";
+  }
   WriteFile(dir_.File("main.rexx"), "say 'main starts'\nsay rr('x')\nexit 3\n");
   WriteFile(dir_.File("rr.rexx"), "parse arg a\nreturn 'rr got' a\n");
   std::vector<std::string> pack = {"pack", "--key", "1234ABC"};
@@ -225,7 +230,8 @@ TEST_P(SingleBitFlipTest, RunsTheOriginalProgramOrNothing) {
 
   auto run = [&](const std::string& bytes) {
     WriteFile(dir_.File("main"), bytes, 0755);
-    Command runtime{{SCRIPACK_RUN_PATH, "main"}};
+    Command runtime{standalone ? std::vector<std::string>{"./main"}
+                               : std::vector<std::string>{SCRIPACK_RUN_PATH, "main"}};
     runtime.working_directory = dir_.path();
     return std::make_pair(RunProcess(runtime), RunScripack({"inspect", "main"}, dir_.path()));
   };
@@ -237,7 +243,11 @@ TEST_P(SingleBitFlipTest, RunsTheOriginalProgramOrNothing) {
   // The container header, then the table's header right behind the body (the
   // table's own hash covers the rest of it).
   const auto* bytes = reinterpret_cast<const uint8_t*>(original.data());
-  std::size_t header = LoadLe32(bytes + LoadLe32(bytes + kMzNewHeaderOffset) + kLxDebugInfoOffset);
+  // A standalone file's image starts where its trailer says.
+  std::size_t image = standalone ? LoadLe64(bytes + original.size() - kTrailerSize) : 0;
+  std::size_t header =
+      image + LoadLe32(bytes + image + LoadLe32(bytes + image + kMzNewHeaderOffset) +
+                       kLxDebugInfoOffset);
   std::size_t table = header + kRexxCodeHeaderSize + LoadLe32(bytes + header + kStoredLengthOffset);
   ASSERT_EQ(original.compare(table, 4, "SPXT"), 0);
   std::vector<std::size_t> offsets;
@@ -273,10 +283,11 @@ TEST_P(SingleBitFlipTest, RunsTheOriginalProgramOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, SingleBitFlipTest,
-                         ::testing::Values("", "--source-only", "--tokenize"),
+                         ::testing::Values("", "--source-only", "--tokenize", "--standalone"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
                            if (name.empty()) return std::string("Default");
+                           if (name == "--standalone") return std::string("Standalone");
                            return name == "--tokenize" ? std::string("Tokenize")
                                                        : std::string("SourceOnly");
                          });
