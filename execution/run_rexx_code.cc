@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "container/verdict.h"
 #include "execution/image_identification.h"
 #include "execution/instore_program.h"
 #include "execution/routine_serving.h"
@@ -8,6 +9,7 @@
 #include "launcher/fatal_error.h"
 #include "platform/interpreter_heap.h"
 #include "platform/rexx_binding.h"
+#include "platform/stack_exhaustion.h"
 
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,
                     const char* full_path, char* argument_copy,
@@ -40,6 +42,10 @@ int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t 
 
   // A program without routines leaves the interpreter's search as it is.
   if (!routines.empty()) ServeBundledRoutines(full_path, routines);
+  EndOnStackExhaustion(
+      RefusalLine(Refusal(kErrRexxStart, "Calls nested too deeply: the stack is exhausted (%s)",
+                          full_path)),
+      kErrRexxStart);
 
   SHORT return_code = 0;
   APIRET rc = InvokeRexxStart(1, &argument, full_path, instore, nullptr, RXCOMMAND, nullptr,

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/stack_exhaustion.h"
+
 namespace {
 
 // A thread of one depth: the caller posts `start` with a job, the thread
@@ -29,6 +31,7 @@ void Wait(sem_t* semaphore) {
 void* WorkerMain(void* argument) {
   Worker& worker = *static_cast<Worker*>(argument);
   t_depth = worker.depth;
+  PrepareThreadForStackExhaustion();
   for (;;) {
     Wait(&worker.start);
     worker.job(worker.context);

@@ -210,4 +210,34 @@ TEST(ServedRoutinesTest, APathWithAColonServesUnderDevNull) {
   EXPECT_EQ(run.err, "");
 }
 
+// Calls nested deeper than the stack holds end the run with a message, not a
+// signal: through bundled routines, and in a program packed alone.
+TEST(ServedRoutinesTest, CallsNestedPastTheStackEndWithAMessage) {
+  const std::vector<Source> routines = {
+      {"PING.rexx", "parse arg n\nif n <= 0 then return 0\nreturn pong(n - 1) + 1\n"},
+      {"PONG.rexx", "parse arg n\nif n <= 0 then return 0\nreturn ping(n - 1) + 1\n"}};
+  struct Case {
+    const char* name;
+    std::string main;
+    std::vector<Source> routines;
+  };
+  const Case cases[] = {
+      {"bundled routines", "say ping(1000000)\nreturn 0\n", routines},
+      {"an internal routine", "call down 1\nreturn 0\ndown: procedure\ncall down arg(1) + 1\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Packed packed(c.main, c.routines, "");
+    // The stack limit the run gets, whatever the test's own is.
+    Command command{{"/bin/sh", "-c", "ulimit -s 8192 && exec \"$0\"", packed.path()}};
+    command.extra_environment = {"PATH=" + PathWithBuildFirst()};
+    ProcessResult run = RunProcess(command);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "SCRIPACK(1012): Calls nested too deeply: the stack is exhausted (" +
+                           packed.path() + ")\a\n");
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_code, kRexxStartFailed);
+  }
+}
+
 }  // namespace
