@@ -16,6 +16,8 @@ constexpr std::size_t kReportStackSize = 64 * 1024;
 
 std::string* g_message = nullptr;
 int g_status = 0;
+// Whoever handled the signal before: a fault of another kind goes back to it.
+struct sigaction g_previous {};
 
 std::uintptr_t StackPointer(const void* context) {
   const ucontext_t* uc = static_cast<const ucontext_t*>(context);
@@ -42,9 +44,9 @@ void OnFault(int, siginfo_t* info, void* context) {
     (void)written;
     _exit(g_status);
   }
-  // Any other fault: fall back to the default action, which the faulting
-  // instruction then meets again.
-  signal(SIGSEGV, SIG_DFL);
+  // Any other fault: back to the handling there was before (by default, the
+  // end of the process), which the faulting instruction then meets again.
+  sigaction(SIGSEGV, &g_previous, nullptr);
 }
 
 }  // namespace
@@ -65,13 +67,19 @@ void PrepareThreadForStackExhaustion() {
 }
 
 void EndOnStackExhaustion(const std::string& message, int status) {
-  delete g_message;
-  g_message = new std::string(message);
+  if (g_message == nullptr) {
+    g_message = new std::string(message);
+    g_status = status;
+    PrepareThreadForStackExhaustion();
+    struct sigaction action {};
+    action.sa_sigaction = OnFault;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, &g_previous);
+    return;
+  }
+  // Installed already (runs one after another in a test): the later run's
+  // message.
+  *g_message = message;
   g_status = status;
-  PrepareThreadForStackExhaustion();
-  struct sigaction action {};
-  action.sa_sigaction = OnFault;
-  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGSEGV, &action, nullptr);
 }

@@ -6,8 +6,9 @@
 
 // From now on, a thread that overruns its stack writes `message` (a line of
 // its own) to standard error and ends the process with `status`. A fault
-// anywhere else is left as it was: the process dies by the signal. Prepares
-// the calling thread (see PrepareThreadForStackExhaustion).
+// anywhere else goes to the handling there was before (the process dies by
+// the signal, unless a handler was set). Prepares the calling thread (see
+// PrepareThreadForStackExhaustion).
 void EndOnStackExhaustion(const std::string& message, int status);
 
 // Gives the calling thread a stack of its own for the report, which cannot
