@@ -54,8 +54,8 @@ void BM_CallBundled(benchmark::State& state) {
 
 }  // namespace
 
-// On disk first: once the exits are registered they stay for the process,
-// though a program given none never reaches them.
+// On disk first: once routines are served they stay for the process, and
+// every call searches past them.
 BENCHMARK(BM_CallOnDisk)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CallBundled)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

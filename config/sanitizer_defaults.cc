@@ -13,6 +13,14 @@ const char* __ubsan_default_options() {
   return "abort_on_error=1:print_stacktrace=1";
 }
 
+// The interpreter library is not ours and not built with the sanitizers; what
+// the checked C library calls catch inside it is left to it (it copies
+// overlapping bytes with memcpy when a call of a name found nowhere returns a
+// command's output, say).
+const char* __asan_default_suppressions() {
+  return "interceptor_via_lib:libregina.so\n";
+}
+
 // Tests compare standard error exactly: the list of suppressed leaks stays out.
 const char* __lsan_default_options() {
   return "print_suppressions=0";

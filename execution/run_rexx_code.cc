@@ -1,13 +1,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "container/verdict.h"
 #include "execution/image_identification.h"
 #include "execution/instore_program.h"
-#include "execution/routine_exits.h"
+#include "execution/routine_serving.h"
 #include "execution/run_rexx_code.h"
 #include "launcher/fatal_error.h"
 #include "platform/interpreter_heap.h"
 #include "platform/rexx_binding.h"
+#include "platform/stack_exhaustion.h"
 
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,
                     const char* full_path, char* argument_copy,
@@ -38,11 +40,15 @@ int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t 
   }
   PrepareHeapForImage(instore[1].strlength);
 
-  // A program without routines runs with no exits at all, as it always has.
-  PRXSYSEXIT exits = routines.empty() ? nullptr : InstallRoutineExits(routines);
+  // A program without routines leaves the interpreter's search as it is.
+  if (!routines.empty()) ServeBundledRoutines(full_path, routines);
+  EndOnStackExhaustion(
+      RefusalLine(Refusal(kErrRexxStart, "Calls nested too deeply: the stack is exhausted (%s)",
+                          full_path)),
+      kErrRexxStart);
 
   SHORT return_code = 0;
-  APIRET rc = InvokeRexxStart(1, &argument, full_path, instore, nullptr, RXCOMMAND, exits,
+  APIRET rc = InvokeRexxStart(1, &argument, full_path, instore, nullptr, RXCOMMAND, nullptr,
                               &return_code, &result);
   // The interpreter has reported the failure itself.
   if (rc != 0) std::exit(kErrRexxStart);

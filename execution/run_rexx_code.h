@@ -14,9 +14,10 @@ constexpr uint32_t kResultBufferSize = 256;
 // the full path as its name; returns the integer it returned, or 1017 when it
 // returned nothing. Ends the process with 1019 when the body is a tokenised
 // image this interpreter would not run, with 1012 when the interpreter fails
-// and with 1000 when the result is no integer. Calls to external routines find
-// `routines` first (see routine_exits.h); with none, the interpreter runs the
-// program with no exits, exactly as before routines could be bundled. A source
+// and with 1000 when the result is no integer, or with 1012 and a line of its
+// own when calls nest deeper than the stack holds. Calls to external routines
+// find `routines` first (see routine_serving.h); with none, the interpreter's
+// search is left as it is, exactly as before routines could be bundled. A source
 // body may come with its tokenised `image` (see FindImageBesideSource), which
 // the interpreter then runs.
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,

@@ -18,25 +18,19 @@ APIRET InvokeRexxStart(LONG argument_count, PRXSTRING arguments, PCSZ program_na
                        PRXSTRING instore, PCSZ environment_name, LONG call_type,
                        PRXSYSEXIT exits, PSHORT return_code, PRXSTRING result);
 
-// Starts a program from inside a running one, for a routine it calls. The
-// environment name is always null: the interpreter drops the environment a
-// program was started in when that program ends, so naming one (even
-// "SYSTEM") would take it from the caller. The routine's default environment
-// is then named after its program name's extension (see
-// DefaultEnvironmentName).
+// Starts a program from inside a running one, for a routine it calls, in
+// kDefaultEnvironment and with no exits. Only on a thread of its own (see
+// nested_threads.h): on the running program's thread, the interpreter would
+// overwrite that program's state.
 APIRET InvokeNestedRexxStart(LONG argument_count, PRXSTRING arguments, PCSZ program_name,
-                             PRXSTRING instore, LONG call_type, PRXSYSEXIT exits,
-                             PSHORT return_code, PRXSTRING result);
+                             PRXSTRING instore, LONG call_type, PSHORT return_code,
+                             PRXSTRING result);
 
-// Registers `handler` as the system exit called `name` for this process.
-APIRET RegisterRexxExit(PCSZ name, RexxExitHandler* handler);
+// Registers `handler` as the external function `name` for the interpreter of
+// the calling thread (the interpreter keeps them per thread).
+APIRET RegisterRexxFunction(PCSZ name, RexxFunctionHandler* handler);
 
-// Whether `name` is an external function registered with the interpreter (by
-// RxFuncAdd, say), compared without regard to case.
-bool IsRegisteredRexxFunction(const std::string& name);
-
-// Sets a variable of the program running now (from inside an exit handler).
-APIRET SetRexxVariable(const char* name, const std::string& value);
-
-// Storage for a string handed to the interpreter to keep (a function's result).
+// Storage for a string handed to the interpreter to keep (a function's
+// result), and freeing a string the interpreter handed over.
 char* AllocateRexxString(std::size_t length);
+void FreeRexxString(char* storage);

@@ -54,19 +54,23 @@ ProcessResult RunFromDisk(const RoutineCase& c) {
   return RunProcess(command);
 }
 
-ProcessResult RunBundled(const RoutineCase& c, bool tokenize) {
+// Packs the case (with `form`, an option such as --tokenize, when not empty)
+// and runs it from a directory holding nothing else; `packed` names the file.
+ProcessResult RunBundled(const RoutineCase& c, const std::string& form,
+                         std::string* packed = nullptr) {
   TempDir sources;
   TempDir library;
   TempDir elsewhere;
   WriteFile(sources.File("main.rexx"), c.main);
   WriteFiles(sources, c.routines);
   WriteFiles(library, c.on_disk);
+  if (packed != nullptr) *packed = elsewhere.File("main");
   std::vector<std::string> pack = {"pack", "--key", "5EED", "-o", elsewhere.File("main")};
-  if (tokenize) pack.push_back("--tokenize");
+  if (!form.empty()) pack.push_back(form);
   pack.push_back("main.rexx");
   for (const RoutineFile& file : c.routines) pack.push_back(file.name);
-  ProcessResult packed = RunScripack(pack, sources.path());
-  EXPECT_EQ(packed.exit_code, 0) << packed.err;
+  ProcessResult packing = RunScripack(pack, sources.path());
+  EXPECT_EQ(packing.exit_code, 0) << packing.err;
   // Through the runtime itself: a binfmt_misc entry on the machine would
   // otherwise decide which runtime starts ./main.
   Command command{{SCRIPACK_RUN_PATH, "./main"}};
@@ -79,12 +83,16 @@ ProcessResult RunBundled(const RoutineCase& c, bool tokenize) {
 class BundledRoutinesTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(BundledRoutinesTest, BehaveAsTheFilesRunFromDisk) {
+  const bool images = GetParam();
   for (const RoutineCase& c : RoutineCases()) {
+    if (images && c.source_routines_only) continue;
     SCOPED_TRACE(c.name);
     ProcessResult reference = RunFromDisk(c);
-    ProcessResult bundled = RunBundled(c, GetParam());
+    ProcessResult bundled = RunBundled(c, images ? "--tokenize" : "");
     EXPECT_EQ(bundled.out, reference.out) << bundled.err;
-    EXPECT_EQ(ErrorReports(bundled.err), ErrorReports(reference.err)) << bundled.err;
+    std::vector<std::string> reports = ErrorReports(reference.err);
+    if (images && !c.image_reports.empty()) reports = c.image_reports;
+    EXPECT_EQ(ErrorReports(bundled.err), reports) << bundled.err;
     if (c.fails) {
       EXPECT_NE(reference.exit_code, 0);
       EXPECT_EQ(bundled.exit_code, kRexxStartFailed);
@@ -94,14 +102,19 @@ TEST_P(BundledRoutinesTest, BehaveAsTheFilesRunFromDisk) {
   }
 }
 
-// A bundled routine has no file: it shows the name it was bundled under.
-TEST(BundledRoutineTest, ParseSourceShowsTheRoutinesName) {
+// A bundled routine is read as the file <packed file>/<NAME>.rexx, NAME as
+// the call spells it (an unquoted name in upper case).
+TEST(BundledRoutineTest, ParseSourceNamesTheRoutineUnderThePackedFile) {
   RoutineCase c{"parse source",
-                "say showsource()\ncall showsource\nsay result\nreturn 0\n",
+                "say showsource()\ncall showsource\nsay result\nsay 'ShowSource'()\nreturn 0\n",
                 {{"ShowSource.rexx", "parse source system how name\nreturn system how name\n"}}};
-  for (bool tokenize : {false, true}) {
-    ProcessResult run = RunBundled(c, tokenize);
-    EXPECT_EQ(run.out, "UNIX FUNCTION ShowSource\nUNIX SUBROUTINE ShowSource\n");
+  for (const char* form : {"", "--source-only", "--tokenize"}) {
+    SCOPED_TRACE(form);
+    std::string packed;
+    ProcessResult run = RunBundled(c, form, &packed);
+    EXPECT_EQ(run.out, "UNIX FUNCTION " + packed + "/SHOWSOURCE.rexx\nUNIX SUBROUTINE " + packed +
+                           "/SHOWSOURCE.rexx\nUNIX FUNCTION " + packed + "/ShowSource.rexx\n");
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_code, 0);
   }
 }

@@ -1,5 +1,4 @@
-// Which exits the interpreter is given: none for a program packed alone, the
-// routine exits only when routines are bundled.
+// Which exits the interpreter is given: none, with routines bundled or not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,15 +29,15 @@ TEST(ExitListTest, AProgramWithoutRoutinesGetsNoExits) {
   EXPECT_TRUE(g_exits.empty());
 }
 
-TEST(ExitListTest, BundledRoutinesGetTheFunctionAndCommandExits) {
+// Bundled routines are found by the interpreter's own search, through no exit.
+TEST(ExitListTest, BundledRoutinesGetNoExitsEither) {
   static const std::string routine = "return 1";
   std::vector<BundledRoutine> routines = {
       {"one", kCodeFormSource, reinterpret_cast<const uint8_t*>(routine.data()),
        static_cast<uint32_t>(routine.size())}};
   EXPECT_EQ(RunWith(routines), 0);
-  ASSERT_EQ(g_exits.size(), 2u);
-  EXPECT_EQ(g_exits[0].second, RXFNC);
-  EXPECT_EQ(g_exits[1].second, RXCMD);
+  EXPECT_TRUE(g_called);
+  EXPECT_TRUE(g_exits.empty());
 }
 
 }  // namespace
