@@ -14,3 +14,7 @@ add_compile_definitions(SCRIPACK_SANITIZED=1)
 # environments of their own, and the defaults must hold there too.
 add_library(scripack_sanitizer_defaults OBJECT config/sanitizer_defaults.cc)
 link_libraries(scripack_sanitizer_defaults)
+
+# Sanitized programs run several times slower, and the end-to-end sweeps start
+# hundreds of them: the time limit is there to catch a hang, not slowness.
+set(SCRIPACK_TEST_TIMEOUT 240 CACHE STRING "Seconds a test case may take")
