@@ -75,7 +75,9 @@ bool WriteInto(const OutputTarget& target, const std::string& bytes,
     return ReplaceFile(target, bytes, confirm, error);
   }
   bool ok = confirm(error);
-  if (ok && !WriteAll(fd, bytes)) ok = Refuse(target.path, target.file, std::strerror(errno), error);
+  if (ok && !WriteAll(fd, bytes)) {
+    ok = Refuse(target.path, target.file, std::strerror(errno), error);
+  }
   if (close(fd) != 0 && ok) ok = Refuse(target.path, target.file, std::strerror(errno), error);
   return ok;
 }

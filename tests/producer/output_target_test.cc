@@ -37,7 +37,8 @@ class OutputTargetTest : public ::testing::Test {
   std::string PackedBytes() {
     TempDir other;
     WriteFile(other.File("tool.rexx"), kProgram);
-    Command command = ScripackCommand({"pack", "--key", "1", "-o", "out", "tool.rexx"}, other.path());
+    Command command =
+        ScripackCommand({"pack", "--key", "1", "-o", "out", "tool.rexx"}, other.path());
     command.extra_environment.push_back("SOURCE_DATE_EPOCH=1700000000");
     EXPECT_EQ(RunProcess(command).exit_code, 0);
     return ReadFile(other.File("out"));
@@ -148,7 +149,8 @@ TEST_F(OutputTargetTest, ASymbolicLinkIsFollowedAndItsFileReplacedInItsDirectory
   EXPECT_EQ(LinkText("lnk2"), "lnk");
   EXPECT_EQ(ReadFile(dir_.File("sub/target")), expected);
   EXPECT_EQ(ReadFile(dir_.File("sub/new")), expected);
-  EXPECT_THAT(ListDirectory(dir_.path()), ElementsAre("dangling", "lnk", "lnk2", "sub", "tool.rexx"));
+  EXPECT_THAT(ListDirectory(dir_.path()),
+              ElementsAre("dangling", "lnk", "lnk2", "sub", "tool.rexx"));
   EXPECT_THAT(ListDirectory(dir_.File("sub")), ElementsAre("new", "target"));
 }
 
