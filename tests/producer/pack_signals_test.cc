@@ -126,6 +126,7 @@ class PackSignalsTest : public ::testing::Test {
     GTEST_SKIP() << "the system-call stop reads x86-64 registers";
 #endif
     WriteFile(dir_.File("tool.rexx"), kProgram);
+    WriteFile(dir_.File("helper.rexx"), "return 1\n");
     WriteFile(dir_.File("out"), "old");
   }
 
@@ -133,6 +134,9 @@ class PackSignalsTest : public ::testing::Test {
 };
 
 const std::vector<std::string> kPack = {"pack", "--key", "1", "-o", "out", "tool.rexx"};
+// With a routine, which the interpreter in the producer's own process parses.
+const std::vector<std::string> kPackWithRoutine = {"pack", "--key", "1", "-o", "out",
+                                                   "tool.rexx", "helper.rexx"};
 
 // Stopped as the packed file is flushed to disk under its hidden name, just
 // before it is renamed into place.
@@ -144,7 +148,8 @@ TEST_F(PackSignalsTest, EveryEndingSignalRemovesTheHalfWrittenFileAndEndsByThatS
     EXPECT_FALSE(run.exited);
     EXPECT_EQ(run.signal, number);
     EXPECT_EQ(run.err, "");
-    EXPECT_THAT(ListDirectory(dir_.path()), ::testing::ElementsAre("out", "tool.rexx"));
+    EXPECT_THAT(ListDirectory(dir_.path()),
+                ::testing::ElementsAre("helper.rexx", "out", "tool.rexx"));
     EXPECT_EQ(ReadFile(dir_.File("out")), "old");
   }
 }
@@ -161,25 +166,40 @@ TEST_F(PackSignalsTest, AnEndingSignalWhileTokenisingEndsTheChildToo) {
     bool child_gone = kill(run.child_at_stop, 0) != 0 && errno == ESRCH;
     EXPECT_TRUE(child_gone);
     if (!child_gone) kill(run.child_at_stop, SIGKILL);
-    EXPECT_THAT(ListDirectory(dir_.path()), ::testing::ElementsAre("out", "tool.rexx"));
+    EXPECT_THAT(ListDirectory(dir_.path()),
+                ::testing::ElementsAre("helper.rexx", "out", "tool.rexx"));
   }
 }
 
 // `nohup scripack pack ...`, or a job a shell started in the background with
 // SIGINT ignored, finishes.
 TEST_F(PackSignalsTest, ASignalIgnoredAtStartStaysIgnored) {
+  struct Case {
+    int signal_number;
+    long syscall_number;
+  };
+  std::vector<Case> cases;
   for (int number : {SIGHUP, SIGINT, SIGQUIT}) {
     for (long syscall_number : {long{SYS_fsync}, long{SYS_wait4}}) {
-      SCOPED_TRACE(::testing::Message() << strsignal(number) << " at " << syscall_number);
+      cases.push_back({number, syscall_number});
+    }
+  }
+  for (const Case& c : cases) {
+    for (const std::vector<std::string>* arguments : {&kPack, &kPackWithRoutine}) {
+      SCOPED_TRACE(::testing::Message() << strsignal(c.signal_number) << " at system call "
+                                        << c.syscall_number << ", "
+                                        << ::testing::PrintToString(*arguments));
       WriteFile(dir_.File("out"), "old");
-      TracedRun run = RunInterrupted(kPack, dir_.path(), {syscall_number, number, {number}});
+      TracedRun run = RunInterrupted(*arguments, dir_.path(),
+                                     {c.syscall_number, c.signal_number, {c.signal_number}});
       EXPECT_TRUE(run.exited) << "signal " << run.signal;
       EXPECT_EQ(run.exit_code, 0);
       EXPECT_EQ(run.err, "");
       if (run.exit_code == 0) {
         EXPECT_EQ(DecodePackedFile(dir_.File("out")).body, kProgram);
       }
-      EXPECT_THAT(ListDirectory(dir_.path()), ::testing::ElementsAre("out", "tool.rexx"));
+      EXPECT_THAT(ListDirectory(dir_.path()),
+                  ::testing::ElementsAre("helper.rexx", "out", "tool.rexx"));
     }
   }
 }
