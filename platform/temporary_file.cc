@@ -8,43 +8,29 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/ending_signals.h"
 #include "platform/write_all.h"
 
 namespace {
 
-// The file the signal handler removes; only one temporary file is in the
-// making at a time.
-const char* volatile g_removal_path = nullptr;
-struct sigaction g_saved_int, g_saved_term, g_saved_xfsz;
+struct sigaction g_saved_xfsz;
 
-extern "C" void RemoveAndEnd(int signal_number) {
-  const char* path = g_removal_path;
-  if (path != nullptr) unlink(path);
-  // Ends the process the way the signal would have, once the handler returns.
-  ::signal(signal_number, SIG_DFL);
-  raise(signal_number);
-}
-
+// Until the file is committed or discarded, a signal that ends the process
+// removes it first, and a write past a file-size limit fails instead of
+// ending the process.
 void GuardRemoval(const char* path) {
-  struct sigaction remove {};
-  remove.sa_handler = RemoveAndEnd;
-  sigemptyset(&remove.sa_mask);
-  sigaddset(&remove.sa_mask, SIGINT);
-  sigaddset(&remove.sa_mask, SIGTERM);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  g_removal_path = path;
-  sigaction(SIGINT, &remove, &g_saved_int);
-  sigaction(SIGTERM, &remove, &g_saved_term);
   sigaction(SIGXFSZ, &ignore, &g_saved_xfsz);
+  HoldSignalCleanup();
+  SetCleanupFile(path);
 }
 
 void ReleaseGuard() {
-  sigaction(SIGINT, &g_saved_int, nullptr);
-  sigaction(SIGTERM, &g_saved_term, nullptr);
+  SetCleanupFile(nullptr);
+  ReleaseSignalCleanup();
   sigaction(SIGXFSZ, &g_saved_xfsz, nullptr);
-  g_removal_path = nullptr;
 }
 
 mode_t CurrentUmask() {

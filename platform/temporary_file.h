@@ -15,10 +15,10 @@ struct TemporaryFile {
 };
 
 // Creates a new, empty file beside `target`, exclusively, with `mode` less the
-// umask. Until it is committed or discarded, SIGINT and SIGTERM remove it
-// before they end the process, and SIGXFSZ is ignored, so that a write past a
-// file-size limit fails (EFBIG) instead of killing the process. Returns false
-// with errno set.
+// umask. Until it is committed or discarded, any signal that ends the process
+// removes it first (see ending_signals.h; ignored signals stay ignored), and
+// SIGXFSZ is ignored, so that a write past a file-size limit fails (EFBIG)
+// instead of killing the process. Returns false with errno set.
 bool CreateTemporaryBeside(const std::string& target, mode_t mode, TemporaryFile* file);
 
 // Writes all of `bytes`; false with errno set.

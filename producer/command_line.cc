@@ -63,6 +63,7 @@ struct OptionRule {
   bool takes_value;
   ApplyOption apply;
   bool repeatable = false;  // else refused when given twice; `apply` may refuse it
+  const char* twice = nullptr;  // what a second one means, when it says more than "given twice"
 };
 
 // How a command reads the arguments after its name.
@@ -86,6 +87,7 @@ bool SetText(const std::string& spelt, const std::string& value, const char* wha
 
 bool SetOutput(const std::string& spelt, const std::string& value, CommandLine* line,
                std::string* error) {
+  line->pack.output_option = spelt;
   return SetText(spelt, value, "a file name", &line->pack.output, error);
 }
 
@@ -165,7 +167,7 @@ bool SetName(const std::string&, const std::string& value, CommandLine* line,
 }
 
 const OptionRule kPackOptions[] = {
-    {"output", 'o', true, SetOutput},
+    {"output", 'o', true, SetOutput, false, "the output was named twice"},
     {"key", 0, true, SetKey},
     {"plain", 0, false, SetPlain},
     {"tokenize", 0, false, SetTokenize},
@@ -251,6 +253,20 @@ bool Unknown(const CommandSyntax& syntax, const std::string& argument, std::stri
   return false;
 }
 
+// A second option of a kind that takes one, naming both spellings when they
+// differ (`--output=a -o b`).
+bool GivenTwice(const OptionRule& rule, const std::string& first, const std::string& second,
+                std::string* error) {
+  if (rule.twice != nullptr) {
+    *error = std::string(rule.twice) + ", with " + first + " and " + second;
+  } else if (first == second) {
+    *error = "option " + second + " given twice";
+  } else {
+    *error = "option given twice, as " + first + " and " + second;
+  }
+  return false;
+}
+
 bool TakeOperand(const CommandSyntax& syntax, const std::string& operand,
                  std::vector<std::string>* operands, std::string* error) {
   if (operands->size() == syntax.operands) return Unknown(syntax, operand, error);
@@ -269,7 +285,7 @@ bool ReadArguments(const std::vector<std::string>& arguments, const CommandSynta
   argv.push_back(nullptr);
   const int argc = static_cast<int>(copies.size());
   GetoptTables tables = MakeGetoptTables(syntax);
-  std::vector<bool> seen(syntax.option_count, false);
+  std::vector<std::string> seen_as(syntax.option_count);  // the first spelling of each
   opterr = 0;
   optind = 0;  // start afresh, forgetting any earlier parse
   for (;;) {
@@ -300,11 +316,9 @@ bool ReadArguments(const std::vector<std::string>& arguments, const CommandSynta
       *error = "option " + spelt + " needs a value";
       return false;
     }
-    if (!rule.repeatable && seen[static_cast<std::size_t>(row)]) {
-      *error = "option " + spelt + " given twice";
-      return false;
-    }
-    seen[static_cast<std::size_t>(row)] = true;
+    std::string& first = seen_as[static_cast<std::size_t>(row)];
+    if (!rule.repeatable && !first.empty()) return GivenTwice(rule, first, spelt, error);
+    first = spelt;
     if (!rule.apply(spelt, optarg != nullptr ? optarg : "", line, error)) return false;
   }
 }
@@ -377,6 +391,14 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLine* li
     if (argument == "--") break;
     if (argument == "--help" || argument == "-h") {
       line->action = Action::kHelp;
+      return true;
+    }
+  }
+  // After a command, --version answers as --help does; first, it stands alone.
+  for (std::size_t i = 1; i < arguments.size() && arguments[0] != "--version"; ++i) {
+    if (arguments[i] == "--") break;
+    if (arguments[i] == "--version") {
+      line->action = Action::kVersion;
       return true;
     }
   }

@@ -7,15 +7,9 @@
 #include "build_config.h"
 #include "producer/producer.h"
 
-int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], kTokenizeChildArgument) == 0) return RunTokenizeChild();
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  CommandLine line;
-  std::string error;
-  if (!ParseCommandLine(arguments, &line, &error)) {
-    ReportError("%s (see scripack --help)", error.c_str());
-    return kExitUsage;
-  }
+namespace {
+
+int RunAction(const CommandLine& line) {
   switch (line.action) {
     case Action::kHelp:
       std::fputs(kUsage, stdout);
@@ -33,4 +27,25 @@ int main(int argc, char** argv) {
       return RunBinfmt(line.binfmt);
   }
   return kExitFailure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  HoldClosedStandardStreams();
+  if (argc == 2 && std::strcmp(argv[1], kTokenizeChildArgument) == 0) return RunTokenizeChild();
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  CommandLine line;
+  std::string error;
+  if (!ParseCommandLine(arguments, &line, &error)) {
+    ReportError("%s (see scripack --help)", error.c_str());
+    return kExitUsage;
+  }
+  int status = RunAction(line);
+  // Output that did not reach its reader is a failure, as a full disk is.
+  if (!CloseStandardOutput(&error)) {
+    ReportError("%s", error.c_str());
+    if (status == 0) status = kExitFailure;
+  }
+  return status;
 }

@@ -1,13 +1,18 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "container/code_hash.h"
 #include "container/rexx_code.h"
+#include "execution/bundled_routine.h"
 #include "platform/program_path.h"
 #include "producer/producer.h"
 
@@ -71,6 +76,76 @@ bool PrepareCode(const PackOptions& options, PackedContents* contents) {
   return true;
 }
 
+std::string OutputName(const PackOptions& options) {
+  return options.output.empty() ? DefaultOutputName(options.program) : options.output;
+}
+
+// What the user can do about an output name that would overwrite an input.
+std::string OtherOutputAdvice(const PackOptions& options) {
+  if (options.output.empty()) return "name the output with -o";
+  return "name another output with " + options.output_option;
+}
+
+// Refuses an output that would destroy the program, a routine, or (when the
+// name was not given) any file that is not a packed one: 0 or the exit status.
+int CheckOutputName(const PackOptions& options) {
+  const std::string output = OutputName(options);
+  if (output == options.program || IsSameFile(options.program, output)) {
+    ReportError("refusing to overwrite the program '%s' with its packed file: %s",
+                options.program.c_str(), OtherOutputAdvice(options).c_str());
+    return kExitUsage;
+  }
+  for (const std::string& routine : options.routines) {
+    if (output == routine || IsSameFile(routine, output)) {
+      ReportError("refusing to overwrite the routine '%s' with the packed file: %s",
+                  routine.c_str(), OtherOutputAdvice(options).c_str());
+      return kExitUsage;
+    }
+  }
+  std::string error;
+  if (!CheckRoutineNames(options.program, options.routines, &error)) {
+    ReportError("%s", error.c_str());
+    return kExitUsage;
+  }
+  struct stat info;
+  if (options.output.empty() && lstat(output.c_str(), &info) == 0 && !IsPackedFile(output)) {
+    ReportError("refusing to replace '%s', which is not a packed file: name the output with -o",
+                output.c_str());
+    return kExitUsage;
+  }
+  return 0;
+}
+
+// A runtime path that leads to no executable file here is most likely a
+// mistake, though it may exist where the file is to run.
+void WarnOfRuntime(const std::string& runtime) {
+  if (runtime.empty()) return;
+  struct stat info;
+  std::string why;
+  if (stat(runtime.c_str(), &info) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(info.st_mode)) {
+    why = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+  } else if (access(runtime.c_str(), X_OK) != 0) {
+    why = std::strerror(errno);
+  }
+  if (why.empty()) return;
+  ReportError("warning: runtime '%s' is no executable file here (%s): the packed file will not "
+              "start unless it exists where it runs",
+              runtime.c_str(), why.c_str());
+}
+
+// A call finds a built-in function before any external routine.
+void WarnOfShadowedRoutines(const std::vector<std::string>& routines) {
+  for (const std::string& file : routines) {
+    std::string name = RoutineName(file);
+    if (!IsBuiltinFunction(name)) continue;
+    ReportError("warning: routine '%s' can never be called: '%s' is the name of a built-in "
+                "function, which a call finds first",
+                file.c_str(), name.c_str());
+  }
+}
+
 }  // namespace
 
 // A plain text search, comments and strings included: a warning too many
@@ -100,29 +175,24 @@ bool TokenizeForPacking(const std::string& file, const std::string& source, std:
 }
 
 int PackProgram(const PackOptions& options) {
+  // Past a file-size limit every write fails (EFBIG) and is reported, the
+  // tokenising child's included, instead of SIGXFSZ ending the producer.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string stub, error;
   if (!BuildStub(options.runtime, &stub, &error)) {
     ReportError("%s", error.c_str());
     return kExitUsage;
   }
-  std::string output = options.output.empty() ? DefaultOutputName(options.program) : options.output;
-  if (output == options.program || IsSameFile(options.program, output)) {
-    ReportError("refusing to overwrite the program '%s' with its packed file: name the output with -o",
-                options.program.c_str());
-    return kExitUsage;
-  }
-
-  for (const std::string& routine : options.routines) {
-    if (output == routine || IsSameFile(routine, output)) {
-      ReportError("refusing to overwrite the routine '%s' with the packed file: name the output "
-                  "with -o", routine.c_str());
-      return kExitUsage;
-    }
-  }
-  if (!CheckRoutineNames(options.program, options.routines, &error)) {
+  int status = CheckOutputName(options);
+  if (status != 0) return status;
+  const std::string output = OutputName(options);
+  OutputTarget target;
+  if (!ResolveOutput(output, &target, &error)) {
     ReportError("%s", error.c_str());
-    return kExitUsage;
+    return kExitFailure;
   }
+  WarnOfRuntime(options.runtime);
+  WarnOfShadowedRoutines(options.routines);
 
   // Found and checked before anything is tokenised or written.
   std::string runtime;
@@ -154,16 +224,24 @@ int PackProgram(const PackOptions& options) {
     contents.sections.push_back(
         {kSectionRoutine, routine.code_form, routine.name, std::move(routine.code), {}});
   }
+  // Shown once, and only for a file about to be written: nobody else can tell
+  // it, so a key that cannot be shown leaves no file.
+  auto show_key = [&](std::string* why) {
+    if (!random_key) return true;
+    if (std::fprintf(stderr, "scripack: scramble key 0x%08" PRIX32
+                             " (keep it to extract the program)\n", key) >= 0 &&
+        std::fflush(stderr) == 0) {
+      return true;
+    }
+    *why = std::string("cannot show the scramble key on standard error (") +
+           std::strerror(errno) + "): no file is written, since nobody could extract it";
+    return false;
+  };
   std::string file = BuildPackedFile(stub, contents, key, stamp);
   if (options.standalone) file = BuildStandaloneFile(runtime, file);
-  if (!ReplaceFile(output, file, &error)) {
+  if (!WriteOutput(target, file, show_key, &error)) {
     ReportError("%s", error.c_str());
     return kExitFailure;
-  }
-  // Shown once, and only for a file that was written: nobody else can tell it.
-  if (random_key) {
-    std::fprintf(stderr, "scripack: scramble key 0x%08" PRIX32 " (keep it to extract the program)\n",
-                 key);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct PackOptions {
   std::string program;
   std::vector<std::string> routines;  // files of the external routines it calls
   std::string output;    // empty: the program's name without its REXX ending
+  std::string output_option;  // how the output was named: "-o" or "--output"
   bool key_given = false;
   uint32_t key = 0;
   bool plain = false;
@@ -83,6 +85,16 @@ extern const char kUsage[];
 
 // Writes "scripack: ", the message and a newline to standard error.
 void ReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A standard stream the producer was started without (its descriptor closed)
+// gets a descriptor that refuses its use, the root directory read-only
+// (reading gives EISDIR, writing EBADF): no file opened later takes its
+// number, and what is meant for it fails instead of landing in that file.
+void HoldClosedStandardStreams();
+
+// Flushes and closes standard output; false with a one-line `error` when
+// anything written to it was lost.
+bool CloseStandardOutput(std::string* error);
 
 // Reads the arguments after the command name. On a usage error returns false
 // with a one-line `error`.
@@ -161,11 +173,36 @@ bool ReadRegularFile(const std::string& path, uint64_t max_size, const char* pur
 // byte.
 bool ReadProgram(const std::string& path, std::string* text, std::string* error);
 
-// Writes `bytes` to a temporary file beside `path` and renames it into place,
-// mode 0755 less the umask; on failure, and on SIGINT or SIGTERM, nothing is
-// left behind and an existing `path` is untouched. A file-size limit makes the
+// Where the packed file goes.
+struct OutputTarget {
+  std::string path;         // as given
+  std::string file;         // `path`, or the file its symbolic links lead to
+  bool write_into = false;  // a character device or a FIFO: written into as it is
+};
+
+// Decides where `path` is written, following symbolic links where open(2)
+// would (the kernel's protected-symlinks rule included). Refuses, with a
+// one-line `error`, a directory, a socket, a block device and a link it may
+// not follow.
+bool ResolveOutput(const std::string& path, OutputTarget* target, std::string* error);
+
+// Called once every byte is ready, before anything is replaced or written
+// into a device; false (with `error` set) abandons the write.
+using ConfirmOutput = std::function<bool(std::string* error)>;
+
+// Writes `bytes` to `target`: into a character device or a FIFO as it is (its
+// mode and owner untouched), otherwise as a new file beside `target.file`,
+// mode 0755 less the umask, renamed over it (a symbolic link that led there
+// stays). On failure, and on any signal that ends the process, nothing is
+// left behind and an existing file is untouched. A file-size limit makes the
 // write fail instead of killing the process.
-bool ReplaceFile(const std::string& path, const std::string& bytes, std::string* error);
+bool WriteOutput(const OutputTarget& target, const std::string& bytes,
+                 const ConfirmOutput& confirm, std::string* error);
+
+// Whether `path` is a file scripack wrote, in any form it writes: a regular
+// file with a stub's lead, or a standalone file, whose executable headers lead
+// the runtime to a whole container header.
+bool IsPackedFile(const std::string& path);
 
 // The image `--tokenize` stores for `file`, with its warnings (an image that
 // may differ from run to run, a program that calls sourceline); reports its own
@@ -194,6 +231,10 @@ struct RoutineCode {
 // case, directory and extension).
 bool CheckRoutineNames(const std::string& program, const std::vector<std::string>& routines,
                        std::string* error);
+
+// Whether a call to `name` (any case) finds one of the interpreter's built-in
+// functions, which come before every external routine.
+bool IsBuiltinFunction(const std::string& name);
 
 // Reads each routine (names already checked) and stores it in the main program's form: its source,
 // checked to parse (the interpreter cannot report a routine in memory that does

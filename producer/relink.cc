@@ -53,7 +53,10 @@ int RelinkPackedFile(const RelinkOptions& options) {
   }
   std::string image = bytes.substr(place.image_offset, place.image_end - place.image_offset);
   const std::string& output = options.output.empty() ? options.packed : options.output;
-  if (!ReplaceFile(output, BuildStandaloneFile(runtime, image), &error)) {
+  OutputTarget target;
+  if (!ResolveOutput(output, &target, &error) ||
+      !WriteOutput(target, BuildStandaloneFile(runtime, image), [](std::string*) { return true; },
+                   &error)) {
     ReportError("%s", error.c_str());
     return kExitFailure;
   }

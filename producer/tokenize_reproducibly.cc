@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "execution/image_identification.h"
+#include "platform/ending_signals.h"
 #include "producer/producer.h"
 
 // The interpreter's image records a few of the tokenising process's heap
@@ -40,10 +41,23 @@ int TurnOffRandomisationForChildren() {
   return previous;
 }
 
+// The child's exit status when writing its image failed is this plus errno,
+// so that the parent can say why.
+constexpr int kChildWriteFailed = 64;
+
+// Moves `fd` above the standard descriptors (close-on-exec), so that putting
+// the child's descriptors on 0, 1 and 2 overwrites none of them, and dup2
+// clears close-on-exec on each, whichever standard streams the producer was
+// started without.
+bool MoveAbove(int* fd) {
+  *fd = fcntl(*fd, F_DUPFD_CLOEXEC, 3);
+  return *fd >= 0;
+}
+
 [[noreturn]] void StartChild(const std::string& producer, int input, int output) {
-  int null = open("/dev/null", O_WRONLY);
-  if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || null < 0 || dup2(null, 2) < 0 ||
-      chdir("/") != 0) {
+  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (!MoveAbove(&input) || !MoveAbove(&output) || null < 0 || !MoveAbove(&null) ||
+      dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(null, 2) < 0 || chdir("/") != 0) {
     _exit(127);
   }
   char* argv[] = {const_cast<char*>(producer.c_str()),
@@ -63,12 +77,20 @@ bool RunChild(const std::string& producer, const std::string& source, std::strin
             lseek(input, 0, SEEK_SET) == 0;
   int status = 0;
   if (ok) {
-    pid_t pid = fork();
+    // A signal that ends the producer ends the child too.
+    HoldSignalCleanup();
+    pid_t pid = ForkWithCleanup();
     if (pid == 0) StartChild(producer, input, output);
     ok = pid > 0;
     while (ok && waitpid(pid, &status, 0) < 0) ok = errno == EINTR;
+    ForgetCleanupChild();
+    ReleaseSignalCleanup();
   }
   if (!ok) *error = std::strerror(errno);
+  if (ok && WIFEXITED(status) && WEXITSTATUS(status) > kChildWriteFailed) {
+    *error = "the image cannot be written: " +
+             std::string(std::strerror(WEXITSTATUS(status) - kChildWriteFailed));
+  }
   ok = ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   if (ok && (lseek(output, 0, SEEK_SET) != 0 || !ReadAll(output, image))) {
     *error = std::strerror(errno);
@@ -125,5 +147,6 @@ int RunTokenizeChild() {
   if (!ReadAll(0, &source) || !TokenizeProgram(kChildProgramName, source, &image)) {
     return kExitFailure;
   }
-  return WriteAll(1, image) ? 0 : kExitFailure;
+  if (WriteAll(1, image)) return 0;
+  return errno > 0 && errno < 255 - kChildWriteFailed ? kChildWriteFailed + errno : kExitFailure;
 }

@@ -32,10 +32,12 @@ TEST(TemporaryFileTest, ReplacesTheTargetOnlyWhenCommittedWithTheUmaskMode) {
   EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>{"target"});
 }
 
-// SIGINT and SIGTERM still end the process by that signal, but only after the
-// half-written file is gone; the target stays as it was.
+// Any signal whose default action ends the process still ends it by that
+// signal, but only after the half-written file is gone; the target stays as
+// it was.
 TEST(TemporaryFileTest, AnEndingSignalRemovesItAndLeavesTheTarget) {
-  for (int signal_number : {SIGINT, SIGTERM}) {
+  for (int signal_number :
+       {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGRTMIN}) {
     SCOPED_TRACE(strsignal(signal_number));
     TempDir dir;
     WriteFile(dir.File("target"), "old\n");
@@ -50,6 +52,26 @@ TEST(TemporaryFileTest, AnEndingSignalRemovesItAndLeavesTheTarget) {
     EXPECT_EQ(run.signal, signal_number);
     EXPECT_EQ(ListDirectory(dir.path()), std::vector<std::string>{"target"});
     EXPECT_EQ(ReadFile(dir.File("target")), "old\n");
+  }
+}
+
+// A signal ignored before the file was begun stays ignored, and the file is
+// committed.
+TEST(TemporaryFileTest, AnIgnoredSignalStaysIgnored) {
+  for (int signal_number : {SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TempDir dir;
+    ProcessResult run = RunInChild([&] {
+      signal(signal_number, SIG_IGN);
+      TemporaryFile file;
+      if (!CreateTemporaryBeside(dir.File("target"), 0666, &file)) _exit(10);
+      raise(signal_number);
+      if (!WriteTemporary(file, "new\n", 4)) _exit(11);
+      if (!CommitTemporary(&file, dir.File("target"))) _exit(12);
+    });
+    EXPECT_TRUE(run.exited);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(ReadFile(dir.File("target")), "new\n");
   }
 }
 

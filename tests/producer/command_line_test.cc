@@ -62,6 +62,15 @@ TEST(CommandLineTest, OtherCommands) {
   EXPECT_EQ(Parse({"--help"}).action, Action::kHelp);
   EXPECT_EQ(Parse({"pack", "-h"}).action, Action::kHelp);
   EXPECT_EQ(Parse({"--version"}).action, Action::kVersion);
+  // After a command, --version is answered as --help is.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"pack", "--version"}, {"pack", "-o", "x", "p.rexx", "--version"},
+        {"inspect", "--version"}, {"binfmt", "--check", "--version"}}) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    EXPECT_EQ(Parse(arguments).action, Action::kVersion);
+  }
+  EXPECT_EQ(Parse({"pack", "--version", "--help"}).action, Action::kHelp);
+  EXPECT_EQ(Parse({"inspect", "--", "--version"}).inspect_file, "--version");
   CommandLine inspect = Parse({"inspect", "file"});
   EXPECT_EQ(inspect.action, Action::kInspect);
   EXPECT_EQ(inspect.inspect_file, "file");
@@ -90,7 +99,7 @@ TEST(CommandLineTest, UsageErrors) {
       {{"--version", "x"}, "--version takes no arguments"},
       {{"pack"}, "pack needs a PROGRAM"},
       {{"pack", "--plain", "--key", "1", "p"}, "--key and --plain cannot be used together"},
-      {{"pack", "-o", "a", "-o", "b", "p"}, "option -o given twice"},
+      {{"pack", "-o", "a", "-o", "b", "p"}, "the output was named twice, with -o and -o"},
       {{"pack", "--tokenize", "--tokenize", "p"}, "option --tokenize given twice"},
       {{"pack", "--source-only", "--tokenize", "p"},
        "--tokenize and --source-only cannot be used together"},
@@ -111,7 +120,10 @@ TEST(CommandLineTest, UsageErrors) {
       {{"pack", "--plain=yes", "p"}, "unknown option '--plain=yes' for pack"},
       {{"pack", "a", "b", "-o"}, "option -o needs a value"},
       {{"pack", "p", "--runtime"}, "option --runtime needs a value"},
-      {{"pack", "--output", "a", "-ob", "p"}, "option -o given twice"},
+      {{"pack", "--output", "a", "-ob", "p"}, "the output was named twice, with --output and -o"},
+      {{"pack", "--output=a", "-o", "b", "p"}, "the output was named twice, with --output and -o"},
+      {{"pack", "-o", "a", "--output=b", "p"}, "the output was named twice, with -o and --output"},
+      {{"pack", "--key", "1", "--key=2", "p"}, "option --key given twice"},
       {{"binfmt", "--reg"}, "unknown argument '--reg' for binfmt"},
       {{"binfmt", "--"}, "unknown argument '--' for binfmt"},
       {{"binfmt", "now"}, "unknown argument 'now' for binfmt"},

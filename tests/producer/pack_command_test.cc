@@ -309,8 +309,11 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
        "scripack: refusing to overwrite the program 'tool' with its packed file: name the output "
        "with -o\n"},
       {{"pack", "-o", "./tool.rexx", "tool.rexx"}, {}, 2,
-       "scripack: refusing to overwrite the program 'tool.rexx' with its packed file: name the "
-       "output with -o\n"},
+       "scripack: refusing to overwrite the program 'tool.rexx' with its packed file: name "
+       "another output with -o\n"},
+      {{"pack", "--output=tool.rexx", "tool.rexx"}, {}, 2,
+       "scripack: refusing to overwrite the program 'tool.rexx' with its packed file: name "
+       "another output with --output\n"},
       {{"pack", "-o", "out", "--runtime", "scripack-run", "tool.rexx"}, {}, 2,
        "scripack: runtime 'scripack-run' is not an absolute path\n"},
       {{"pack", "-o", "out", "--runtime", "/usr/local/bin/scripack-run", "tool.rexx"}, {}, 2,
@@ -327,8 +330,8 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
        "scripack: routine './TOOL.cmd' has the name of the main program 'tool.rexx': a call to "
        "'TOOL' could not tell them apart\n"},
       {{"pack", "-o", "./Report.rexx", "tool.rexx", "Report.rexx"}, {}, 2,
-       "scripack: refusing to overwrite the routine 'Report.rexx' with the packed file: name the "
-       "output with -o\n"},
+       "scripack: refusing to overwrite the routine 'Report.rexx' with the packed file: name "
+       "another output with -o\n"},
       {{"pack", "-o", "out", "tool.rexx", "missing.rexx"}, {}, 1,
        "scripack: cannot read 'missing.rexx': No such file or directory\n"},
       {{"pack", "-o", "out", "tool.rexx", "Report.rexx", "bad.rexx"}, {}, 1,
@@ -360,6 +363,45 @@ TEST_F(PackCommandTest, RefusalsLeaveNothingBehind) {
   }
 }
 
+// Mistakes that still give a file, said when packing: a runtime path that
+// leads to no executable file here, a routine no call can reach.
+TEST_F(PackCommandTest, WarnsOfWhatWillNotWorkWhereItRuns) {
+  WriteFile(dir_.File("UPPER.rexx"), "return 'mine'\n");
+  WriteFile(dir_.File("changestr.rexx"), "return 'mine'\n");
+  WriteFile(dir_.File("trim.rexx"), "return 'mine'\n");  // an extension OPTIONS must turn on
+  WriteFile(dir_.File("report.rexx"), "return 'mine'\n");
+  const std::string later = ": the packed file will not start unless it exists where it runs\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--runtime", "/no/such/run", "tool.rexx"},
+       "scripack: warning: runtime '/no/such/run' is no executable file here (No such file or "
+       "directory)" + later},
+      {{"--runtime", "/", "tool.rexx"},
+       "scripack: warning: runtime '/' is no executable file here (Is a directory)" + later},
+      {{"--runtime", "/dev/null", "tool.rexx"},
+       "scripack: warning: runtime '/dev/null' is no executable file here (not a regular file)" +
+           later},
+      {{"--runtime", "/bin/sh", "tool.rexx"}, ""},
+      {{"tool.rexx", "UPPER.rexx", "report.rexx", "./changestr.rexx", "trim.rexx"},
+       "scripack: warning: routine 'UPPER.rexx' can never be called: 'UPPER' is the name of a "
+       "built-in function, which a call finds first\n"
+       "scripack: warning: routine './changestr.rexx' can never be called: 'changestr' is the "
+       "name of a built-in function, which a call finds first\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    std::vector<std::string> arguments = {"pack", "--plain", "-o", "packed"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    ProcessResult pack = Scripack(arguments);
+    EXPECT_EQ(pack.exit_code, 0);
+    EXPECT_EQ(pack.err, c.err);
+    EXPECT_EQ(DecodePackedFile(dir_.File("packed")).body, kProgram);
+  }
+}
+
 // Past a file-size limit the write fails with a message, instead of the
 // signal ending the producer silently, and its temporary file is removed.
 TEST_F(PackCommandTest, AFileSizeLimitIsReportedAndLeavesNothingBehind) {
@@ -385,6 +427,14 @@ TEST_F(PackCommandTest, HelpVersionAndMissingCommand) {
   ProcessResult version = Scripack({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out, "scripack 1.0.0\n");
+  // After a command too, as --help is.
+  for (const char* command : {"pack", "inspect", "binfmt"}) {
+    SCOPED_TRACE(command);
+    ProcessResult after = Scripack({command, "--version"});
+    EXPECT_EQ(after.exit_code, 0);
+    EXPECT_EQ(after.out, "scripack 1.0.0\n");
+    EXPECT_EQ(after.err, "");
+  }
   ProcessResult none = Scripack({});
   EXPECT_EQ(none.exit_code, 2);
   EXPECT_EQ(none.err, "scripack: missing command (see scripack --help)\n");
