@@ -353,6 +353,22 @@ TEST_F(StandaloneTest, TheRuntimeIsFoundBesideScripackOrUnderItsPrefix) {
   EXPECT_EQ(Run({dir_.File("prog")}).exit_code, 0);
 }
 
+// Packing again replaces a standalone file of the same name, as it does a
+// file of the stub form; any other executable there is kept.
+TEST_F(StandaloneTest, TheDefaultOutputReplacesOnlyAPackedFile) {
+  SKIP_WITHOUT_RUNTIME();
+  Pack("prog", "say 'first'\nreturn 0\n");
+  Pack("prog", "say 'second'\nreturn 0\n");
+  EXPECT_EQ(Run({dir_.File("prog")}).out, "second\n");
+
+  WriteFile(dir_.File("prog"), ReadFile(SCRIPACK_STANDALONE_PATH), 0755);
+  ProcessResult run = RunScripack({"pack", "--standalone", "prog.rexx"}, dir_.path());
+  EXPECT_EQ(run.err, "scripack: refusing to replace 'prog', which is not a packed file: name the "
+                     "output with -o\n");
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_TRUE(ReadFile(dir_.File("prog")) == ReadFile(SCRIPACK_STANDALONE_PATH));
+}
+
 // The key holder's request, made to the file itself by the name of its own
 // full path: the program and its routine are written out, never run.
 TEST_F(StandaloneTest, TheKeyHolderGetsTheProgramAndItsRoutinesBack) {
