@@ -33,5 +33,5 @@ string(SHA256 settings_digest
 string(SUBSTRING "${settings_digest}" 0 16 SCRIPACK_SETTINGS_FINGERPRINT)
 
 set(SCRIPACK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
-configure_file(${CMAKE_SOURCE_DIR}/config/build_config.h.in
+configure_file(${CMAKE_SOURCE_DIR}/src/config/build_config.h.in
                ${SCRIPACK_GENERATED_DIR}/build_config.h @ONLY)

@@ -12,7 +12,7 @@ add_compile_definitions(SCRIPACK_SANITIZED=1)
 # The sanitizers' run-time defaults are compiled into every program of this
 # build rather than passed in the environment: tests start programs with
 # environments of their own, and the defaults must hold there too.
-add_library(scripack_sanitizer_defaults OBJECT config/sanitizer_defaults.cc)
+add_library(scripack_sanitizer_defaults OBJECT src/config/sanitizer_defaults.cc)
 link_libraries(scripack_sanitizer_defaults)
 
 # Sanitized programs run several times slower, and the end-to-end sweeps start
