@@ -1,6 +1,8 @@
 // The few operating-system services the launcher was designed around, written
 // for Linux. The runtime links the real ones (dos_get_info_blocks.cc,
 // dos_sleep.cc, rexx_start.cc); tests link recording stand-ins instead.
+// The program information keeps the system call's shape (argv joined behind an environment
+// area, read back by the launcher) on purpose: the run sequence and its 1001 stay as designed.
 #pragma once
 
 #include <cstdint>
