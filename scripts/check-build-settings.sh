@@ -49,13 +49,15 @@ rm -rf "$other"
 cmake -S . -B "$other" -DCMAKE_BUILD_TYPE=Debug ${CMAKE_FLAGS:-} \
   "-DSCRIPACK_KEY_CONSTANT=$key" "-DSCRIPACK_CHAIN_BYTE=$chain" >/dev/null
 cmake --build "$other" -j "$jobs" --target scripack-run scripack-run-standalone container_test \
-  scripack >/dev/null
+  container_e2e_test scripack >/dev/null
 cmake --build "$main" -j "$jobs" --target scripack-run scripack-run-standalone scripack >/dev/null
 if cmp -s "$main/generated/build_config.h" "$other/generated/build_config.h"; then
   fail "'$main' is already configured with $key / $chain; pick other values"
 fi
-"$other/tests/container_test" --gtest_brief=1 ||
-  fail "container tests fail in a tree built with $key / $chain (run $other/tests/container_test)"
+for tests in container_test container_e2e_test; do
+  "$other/tests/$tests" --gtest_brief=1 ||
+    fail "container tests fail in a tree built with $key / $chain (run $other/tests/$tests)"
+done
 
 # Cross-check with real packed files.
 work=$(mktemp -d)

@@ -7,8 +7,6 @@
 
 #include "execution/run_rexx_code.h"
 #include "platform/rexx_binding.h"
-#include "tests/support/child_process.h"
-#include "tests/support/packed_image.h"
 
 namespace {
 
@@ -71,28 +69,6 @@ TEST(FullResultBufferTest, FullBufferThatIsNoNumberIsQuotedWhole) {
     SCOPED_TRACE(answer);
     EXPECT_EXIT(RunWithAnswer(answer), ExitedWithCode(1000 & 0xFF),
                 Eq("SCRIPACK(1000): Invalid Rexx Rc=\"" + answer + "\"\a\n"));
-  }
-}
-
-TEST(FullResultBufferTest, InterpretersFullBufferResultEndToEnd) {
-  TempDir dir;
-  struct Case {
-    std::string program;
-    int exit_code;
-    std::string err;
-  };
-  for (const Case& c :
-       {Case{"return copies(' ', 255) || 7", 7, ""},
-        Case{"return copies('x', 256)",  1000 & 0xFF,
-             "SCRIPACK(1000): Invalid Rexx Rc=\"" + std::string(256, 'x') + "\"\a\n"},
-        Case{"return copies('x', 257)", 1000 & 0xFF,
-             "SCRIPACK(1000): Invalid Rexx Rc=\"" + std::string(257, 'x') + "\"\a\n"}}) {
-    SCOPED_TRACE(c.program);
-    std::string path = dir.File("tool");
-    WriteFile(path, SerializePackedImage(MakePackedImage(c.program, 0x600DF00D)), 0755);
-    ProcessResult run = RunProcess({{SCRIPACK_RUN_PATH, path}});
-    EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(run.exit_code, c.exit_code);
   }
 }
 

@@ -1,6 +1,6 @@
 // `scripack binfmt`: the registration names the runtime installed beside
 // scripack. Registering, removing and checking entries are tested against a
-// real binfmt_misc in tests/e2e/binfmt_test.cc.
+// real binfmt_misc in tests/producer/binfmt_e2e_test.cc.
 #include <gtest/gtest.h>
 
 #include "tests/support/scripack_command.h"
