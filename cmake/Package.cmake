@@ -38,7 +38,7 @@ install(FILES packaging/debian/copyright ${SCRIPACK_GZIP_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # binfmt-support's format file. Its magic is the lead every stub begins with
-# (kBinfmtMagic in producer/producer.h, checked by a test); the interpreter is the runtime
+# (kBinfmtMagic in producer/stub.h, checked by a test); the interpreter is the runtime
 # where this installation puts it, known only when installing.
 set(SCRIPACK_BINFMT_MAGIC [[\x4d\x5a\x3d\x24\x7b\x4d\x5a\x2d\x7d\x3b]])
 set(SCRIPACK_RUN_INSTALLED "%BINDIR%/scripack-run")

@@ -1,3 +1,5 @@
+#include "extraction/handle_extract_request.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>

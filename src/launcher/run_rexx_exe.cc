@@ -5,7 +5,7 @@
 #include "container/verdict.h"
 #include "execution/image_beside_source.h"
 #include "execution/run_rexx_code.h"
-#include "extraction/extract_request.h"
+#include "extraction/handle_extract_request.h"
 #include "launcher/fatal_error.h"
 #include "launcher/launcher.h"
 

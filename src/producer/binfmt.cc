@@ -1,3 +1,5 @@
+#include "producer/binfmt.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,8 +10,10 @@
 #include <filesystem>
 
 #include "platform/program_path.h"
+#include "producer/binfmt_check.h"
 #include "producer/binfmt_entry.h"
-#include "producer/producer.h"
+#include "producer/report_error.h"
+#include "producer/stub.h"
 
 namespace {
 

@@ -1,12 +1,16 @@
 // `scripack binfmt --check`: follows the kernel's choice for a packed file
 // given to execve, entry by entry, and names the first thing in the way.
+#include "producer/binfmt_check.h"
+
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "container/rexx_code.h"
 #include "producer/binfmt_entry.h"
-#include "producer/producer.h"
+#include "producer/packed_file.h"
+#include "producer/report_error.h"
+#include "producer/stub.h"
 
 namespace {
 

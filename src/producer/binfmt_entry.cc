@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "producer/producer.h"
+#include "producer/binfmt.h"
+#include "producer/stub.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
+#include "producer/builtin_functions.h"
+
 #include <algorithm>
 #include <iterator>
 
 #include "execution/bundled_routine.h"
-#include "producer/producer.h"
 
 namespace {
 

@@ -1,9 +1,12 @@
+#include "producer/command_line.h"
+
 #include <getopt.h>
 
 #include <cstdint>
 #include <iterator>
 
-#include "producer/producer.h"
+#include "producer/binfmt.h"
+#include "producer/scramble_key.h"
 
 const char kUsage[] =
     "Usage: scripack pack [-o OUTPUT] [--key HEX | --plain] [--tokenize | --source-only]\n"

@@ -1,9 +1,10 @@
+#include "producer/fd_io.h"
+
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/write_all.h"
-#include "producer/producer.h"
 
 bool WriteAll(int fd, const std::string& bytes) {
   return WriteAllBytes(fd, bytes.data(), bytes.size());

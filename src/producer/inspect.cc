@@ -1,3 +1,5 @@
+#include "producer/inspect.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +16,9 @@
 #include "extraction/extract_request.h"
 #include "launcher/fatal_error.h"
 #include "platform/program_path.h"
-#include "producer/producer.h"
+#include "producer/read_program.h"
+#include "producer/report_error.h"
+#include "producer/standalone.h"
 
 namespace {
 

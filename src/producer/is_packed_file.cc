@@ -1,3 +1,5 @@
+#include "producer/is_packed_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +10,7 @@
 #include "container/rexx_code.h"
 #include "container/standalone_trailer.h"
 #include "launcher/fatal_error.h"
-#include "producer/producer.h"
+#include "producer/stub.h"
 
 namespace {
 

@@ -5,7 +5,14 @@
 #include <vector>
 
 #include "build_config.h"
-#include "producer/producer.h"
+#include "producer/binfmt.h"
+#include "producer/command_line.h"
+#include "producer/inspect.h"
+#include "producer/pack.h"
+#include "producer/relink.h"
+#include "producer/report_error.h"
+#include "producer/standard_streams.h"
+#include "producer/tokenize_reproducibly.h"
 
 namespace {
 

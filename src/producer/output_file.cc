@@ -1,4 +1,7 @@
+#include "producer/output_file.h"
+
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +10,21 @@
 #include <cstring>
 
 #include "platform/temporary_file.h"
-#include "producer/producer.h"
+#include "producer/fd_io.h"
+
+std::string DefaultOutputName(const std::string& program) {
+  std::size_t base = program.rfind('/');
+  base = base == std::string::npos ? 0 : base + 1;
+  for (const char* ending : {".rexx", ".rex", ".rx", ".cmd"}) {
+    std::size_t length = std::string(ending).size();
+    // A name that is only the ending keeps it, so that something is left.
+    if (program.size() > base + length &&
+        strcasecmp(program.c_str() + program.size() - length, ending) == 0) {
+      return program.substr(0, program.size() - length);
+    }
+  }
+  return program;
+}
 
 namespace {
 

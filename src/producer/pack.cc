@@ -1,3 +1,5 @@
+#include "producer/pack.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +16,17 @@
 #include "container/rexx_code.h"
 #include "execution/bundled_routine.h"
 #include "platform/program_path.h"
-#include "producer/producer.h"
+#include "producer/builtin_functions.h"
+#include "producer/is_packed_file.h"
+#include "producer/output_file.h"
+#include "producer/packed_file.h"
+#include "producer/read_program.h"
+#include "producer/report_error.h"
+#include "producer/routines.h"
+#include "producer/scramble_key.h"
+#include "producer/standalone.h"
+#include "producer/stub.h"
+#include "producer/tokenize_reproducibly.h"
 
 namespace {
 
@@ -24,7 +36,6 @@ bool IsSameFile(const std::string& program, const std::string& output) {
   return stat(program.c_str(), &program_info) == 0 && stat(output.c_str(), &output_info) == 0 &&
          program_info.st_dev == output_info.st_dev && program_info.st_ino == output_info.st_ino;
 }
-
 
 // The image of `source`, made as TokenizeReproducibly makes it, its warning
 // reported; on failure the error is reported, followed by `advice`.

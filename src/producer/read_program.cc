@@ -1,3 +1,5 @@
+#include "producer/read_program.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "producer/producer.h"
+#include "producer/fd_io.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "producer/relink.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -6,7 +8,10 @@
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "platform/program_path.h"
-#include "producer/producer.h"
+#include "producer/output_file.h"
+#include "producer/read_program.h"
+#include "producer/report_error.h"
+#include "producer/standalone.h"
 
 Verdict CheckPackedFile(const char* full_path, ContainerPlace* place) {
   RexxCodeHeader header{};

@@ -1,7 +1,7 @@
+#include "producer/report_error.h"
+
 #include <cstdarg>
 #include <cstdio>
-
-#include "producer/producer.h"
 
 void ReportError(const char* format, ...) {
   std::fputs("scripack: ", stderr);

@@ -1,9 +1,14 @@
+#include "producer/routines.h"
+
 #include <string>
 #include <vector>
 
 #include "container/rexx_code.h"
 #include "execution/bundled_routine.h"
-#include "producer/producer.h"
+#include "producer/pack.h"
+#include "producer/read_program.h"
+#include "producer/report_error.h"
+#include "producer/tokenize.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // image and its trailer behind it. The runtime is found beside scripack or
 // under its installation prefix, and is checked to be a runtime of this very
 // build before anything is written.
+#include "producer/standalone.h"
+
 #include <elf.h>
 
 #include <cstring>
@@ -12,7 +14,7 @@
 #include "container/runtime_identity.h"
 #include "container/standalone_trailer.h"
 #include "platform/program_path.h"
-#include "producer/producer.h"
+#include "producer/read_program.h"
 
 namespace {
 

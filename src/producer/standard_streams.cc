@@ -1,11 +1,11 @@
+#include "producer/standard_streams.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-
-#include "producer/producer.h"
 
 void HoldClosedStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {

@@ -1,7 +1,8 @@
+#include "producer/stub.h"
+
 #include <cstring>
 
 #include "container/exe_headers.h"
-#include "producer/producer.h"
 
 namespace {
 

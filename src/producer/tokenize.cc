@@ -1,9 +1,10 @@
+#include "producer/tokenize.h"
+
 #include <signal.h>
 
 #include <vector>
 
 #include "platform/rexx_binding.h"
-#include "producer/producer.h"
 
 namespace {
 

@@ -1,3 +1,5 @@
+#include "producer/tokenize_reproducibly.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/personality.h>
@@ -11,7 +13,9 @@
 
 #include "execution/image_identification.h"
 #include "platform/ending_signals.h"
-#include "producer/producer.h"
+#include "producer/fd_io.h"
+#include "producer/report_error.h"
+#include "producer/tokenize.h"
 
 // The interpreter's image records a few of the tokenising process's heap
 // addresses, which address-space randomisation changes from run to run, and

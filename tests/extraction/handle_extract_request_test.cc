@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "extraction/extract_request.h"
+#include "extraction/handle_extract_request.h"
 #include "launcher/launcher.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_platform.h"

@@ -4,7 +4,7 @@
 // or is refused by the built-in function that comes first.
 #include <gtest/gtest.h>
 
-#include "producer/producer.h"
+#include "producer/builtin_functions.h"
 #include "tests/support/scripack_command.h"
 
 namespace {

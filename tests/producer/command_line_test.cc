@@ -2,7 +2,11 @@
 // refusal of each usage error.
 #include <gtest/gtest.h>
 
-#include "producer/producer.h"
+#include "producer/binfmt.h"
+#include "producer/command_line.h"
+#include "producer/output_file.h"
+#include "producer/packed_file.h"
+#include "producer/scramble_key.h"
 
 namespace {
 

@@ -6,7 +6,9 @@
 
 #include "container/packed_layout.h"
 #include "container/rexx_code.h"
-#include "producer/producer.h"
+#include "producer/is_packed_file.h"
+#include "producer/packed_file.h"
+#include "producer/stub.h"
 #include "tests/support/child_process.h"
 
 namespace {

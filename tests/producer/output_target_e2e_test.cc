@@ -11,7 +11,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "producer/producer.h"
 #include "tests/support/scripack_command.h"
 
 namespace {

@@ -11,7 +11,8 @@
 #include "container/rexx_extension.h"
 #include "extraction/extract_request.h"
 #include "platform/program_path.h"
-#include "producer/producer.h"
+#include "producer/command_line.h"
+#include "producer/tokenize_reproducibly.h"
 #include "tests/support/scripack_command.h"
 
 namespace {

@@ -6,11 +6,14 @@
 
 #include "build_config.h"
 #include "container/byte_order.h"
-#include "container/exe_headers.h"
 #include "container/code_hash.h"
+#include "container/exe_headers.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
-#include "producer/producer.h"
+#include "producer/binfmt.h"
+#include "producer/packed_file.h"
+#include "producer/stub.h"
+#include "producer/tokenize.h"
 #include "tests/support/child_process.h"
 
 namespace {

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "producer/producer.h"
+#include "producer/tokenize.h"
+#include "producer/tokenize_reproducibly.h"
 #include "tests/execution/image_variants.h"
 #include "tests/support/scripack_command.h"
 

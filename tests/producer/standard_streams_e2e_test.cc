@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "producer/producer.h"
 #include "tests/support/scripack_command.h"
 
 namespace {

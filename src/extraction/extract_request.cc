@@ -1,7 +1,26 @@
+#include "extraction/extract_request.h"
+
 #include <cctype>
 
-#include "extraction/extract_request.h"
-#include "extraction/hex_digit.h"
+namespace {
+
+// The value of a hexadecimal digit of either case, or -1 for any other byte.
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string ExtractRequestName(const char* full_path) {
+  std::string name = full_path;
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
 
 uint32_t ConvertExtractKey(const char* text) {
   const char* p = text;
