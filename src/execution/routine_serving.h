@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 
 // Serves `routines` under the packed file at `program_path` for the rest of
 // the process; a later call replaces them.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 
 constexpr char kRuntimeVersion[] = "99.283";
 constexpr char kExtractFileName[] = "BOOTSTRP.OUT";

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 #include "producer/producer.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "container/code_hash.h"
 #include "container/rexx_code.h"
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 #include "platform/program_path.h"
 #include "producer/producer.h"
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "container/rexx_code.h"
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 #include "producer/producer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 
 namespace {
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
