@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "container/packed_layout.h"
 #include "platform/program_path.h"
 #include "producer/binfmt_entry.h"
 #include "producer/producer.h"

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "container/exe_headers.h"
+#include "container/packed_layout.h"
 #include "producer/producer.h"
 
 namespace {
