@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/rexx_binding.h"
+#include "interpreter/rexx_binding.h"
 #include "producer/producer.h"
 
 namespace {

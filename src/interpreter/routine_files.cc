@@ -1,4 +1,4 @@
-#include "platform/routine_files.h"
+#include "interpreter/routine_files.h"
 
 #include <cerrno>
 #include <cstdlib>
