@@ -1,9 +1,4 @@
 #include "extraction/extract_request.h"
+#include "platform/names.h"
 
-std::string ExtractRequestName(const char* full_path) {
-  std::string name = full_path;
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
+std::string ExtractRequestName(const char* full_path) { return AsciiUpperCase(full_path); }

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/file_io.h"
+#include "platform/names.h"
 #include "platform/temporary_file.h"
 #include "producer/producer.h"
 
@@ -13,12 +15,6 @@ namespace {
 
 // Links followed before giving up, as the kernel does (ELOOP).
 constexpr int kMostLinks = 40;
-
-// The directory part of `path` with its slash, or "" for a bare name.
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 
 // The kernel's protected-symlinks rule: a link in a sticky, world-writable
 // directory is followed only by its owner or when the directory's owner owns

@@ -1,16 +1,16 @@
-#include <strings.h>
+#include <string_view>
 
 #include "interpreter/routine_files.h"
+#include "platform/names.h"
 #include "producer/producer.h"
 
 std::string DefaultOutputName(const std::string& program) {
-  std::size_t base = program.rfind('/');
-  base = base == std::string::npos ? 0 : base + 1;
-  for (const char* ending : kRexxFileEndings) {
-    std::size_t length = std::string(ending).size();
+  std::size_t base = BaseNameOffset(program);
+  for (std::string_view ending : kRexxFileEndings) {
+    std::size_t length = ending.size();
     // A name that is only the ending keeps it, so that something is left.
     if (program.size() > base + length &&
-        strcasecmp(program.c_str() + program.size() - length, ending) == 0) {
+        SameIgnoringAsciiCase(std::string_view(program).substr(program.size() - length), ending)) {
       return program.substr(0, program.size() - length);
     }
   }

@@ -146,10 +146,6 @@ bool TokenizeReproducibly(const std::string& producer, const std::string& name,
 // The tokenising child's work: returns its exit status.
 int RunTokenizeChild();
 
-// write() and read() until every byte is through or the end is reached,
-// retrying after signals; on failure errno tells why.
-bool WriteAll(int fd, const std::string& bytes);
-bool ReadAll(int fd, std::string* bytes);
 
 // Reads a whole regular file (never waiting to open a FIFO), refusing one of
 // more than `max_size` bytes as too large `purpose` ("to pack").
