@@ -37,6 +37,23 @@ bool SetUpStreams(const ChildSetup& setup) {
   return dup2(input, 0) >= 0 && dup2(output, 1) >= 0;
 }
 
+// fork() with the child registered for ending before any signal can come
+// between (ending_signals.h).
+pid_t ForkWithCleanup() {
+  sigset_t previous;
+  BlockEndingSignals(&previous);
+  pid_t pid = fork();
+  int saved_errno = errno;
+  if (pid == 0) {
+    DropSignalCleanupInChild();
+  } else if (pid > 0) {
+    SetCleanupChild(pid);
+  }
+  RestoreSignalMask(previous);
+  errno = saved_errno;
+  return pid;
+}
+
 [[noreturn]] void StartChild(const ChildSetup& setup, char* const* argv, char* const* envp) {
   if (!SetUpStreams(setup) ||
       (!setup.working_directory.empty() && chdir(setup.working_directory.c_str()) != 0)) {
@@ -57,7 +74,7 @@ bool RunChildProcess(const ChildSetup& setup, int* status) {
   bool ok = pid > 0;
   while (ok && waitpid(pid, status, 0) < 0) ok = errno == EINTR;
   int saved_errno = errno;
-  ForgetCleanupChild();
+  SetCleanupChild(0);
   ReleaseSignalCleanup();
   errno = saved_errno;
   return ok;
