@@ -146,7 +146,6 @@ bool TokenizeReproducibly(const std::string& producer, const std::string& name,
 // The tokenising child's work: returns its exit status.
 int RunTokenizeChild();
 
-
 // Reads a whole regular file (never waiting to open a FIFO), refusing one of
 // more than `max_size` bytes as too large `purpose` ("to pack").
 bool ReadRegularFile(const std::string& path, uint64_t max_size, const char* purpose,
