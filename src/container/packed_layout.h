@@ -14,6 +14,23 @@
 constexpr uint32_t kPackedLxHeaderOffset = kMzHeaderSize;
 constexpr uint32_t kPackedCodeOffset = kPackedLxHeaderOffset + kLxHeaderSize;
 
+// The shell stub, one contract between the producer, which writes it, and the
+// runtime, which reads what it hands over. A packed file's first line is
+// kStubLead, the runtime's name or absolute path, then kStubTail; its newline
+// must come before e_lfanew. `_0=$_` hands the runtime the shell's `$_` in
+// kStubPathVariable: ksh93 passes a script found on PATH by its bare name as $0
+// and only `$_` says where it was found. A failed exec leaves its own status
+// (127: not found) to `exit`.
+constexpr char kStubLead[] = "MZ=${MZ-};_0=$_ exec ";
+constexpr char kStubTail[] = " \"$0\" \"$@\";exit\n";
+constexpr char kStubPathVariable[] = "_0";
+
+// The binfmt_misc magic: the lead that every stub scripack has written begins
+// with, the first (`MZ=${MZ-};exec `) and the present one alike, so that one
+// registration starts files of both. `MZ` alone would capture other systems'
+// executables.
+constexpr char kBinfmtMagic[] = "MZ=${MZ-};";
+
 // The MZ header: `lead` from byte 0 (the signature, or a stub line that begins
 // with it; cut at e_lfanew's field), zeros after it, e_lfanew at 0x3C.
 void EncodeMzHeader(const std::string& lead, uint32_t new_header_offset,

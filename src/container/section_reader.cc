@@ -3,6 +3,7 @@
 #include <new>
 
 #include "launcher/fatal_error.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -12,10 +13,6 @@ Verdict DamagedTable(const char* full_path) {
 
 uint64_t BytesBehind(uint64_t body_end, uint64_t image_end) {
   return image_end > body_end ? image_end - body_end : 0;
-}
-
-bool ReadExactly(std::FILE* file, uint8_t* into, std::size_t length) {
-  return std::fread(into, 1, length, file) == length;
 }
 
 // Reads the table from the position `file` stands at and checks it, with

@@ -2,7 +2,7 @@
 
 #include "container/rexx_code.h"
 #include "execution/tokenised_routine.h"
-#include "platform/routine_files.h"
+#include "interpreter/routine_files.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Bundled routines found by the interpreter's own search for routine files.
 //
 // Each bundled routine is served as the file `<packed file>/<NAME>.rexx`
-// (see platform/routine_files.h), the packed file's path being first in the
+// (see interpreter/routine_files.h), the packed file's path being first in the
 // interpreter's search path: a call the interpreter does not resolve itself
 // (internal labels, built-in functions and registered functions come first)
 // reads the routine from memory as it would read a routine file, NAME
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 
 // Serves `routines` under the packed file at `program_path` for the rest of
 // the process; a later call replaces them.

@@ -3,12 +3,12 @@
 
 #include "container/verdict.h"
 #include "execution/image_identification.h"
-#include "execution/instore_program.h"
 #include "execution/routine_serving.h"
 #include "execution/run_rexx_code.h"
+#include "interpreter/instore_program.h"
+#include "interpreter/interpreter_heap.h"
+#include "interpreter/rexx_binding.h"
 #include "launcher/fatal_error.h"
-#include "platform/interpreter_heap.h"
-#include "platform/rexx_binding.h"
 #include "platform/stack_exhaustion.h"
 
 int32_t RunRexxCode(const RexxCodeHeader& header, const uint8_t* body, uint32_t body_length,

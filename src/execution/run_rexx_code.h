@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "container/rexx_code.h"
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 
 constexpr uint32_t kResultBufferSize = 256;
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "container/verdict.h"
-#include "execution/instore_program.h"
 #include "execution/routine_serving.h"
+#include "interpreter/instore_program.h"
+#include "interpreter/nested_threads.h"
+#include "interpreter/rexx_binding.h"
 #include "launcher/fatal_error.h"
-#include "platform/nested_threads.h"
-#include "platform/rexx_binding.h"
 
 #define SCRIPACK_RUNNER "SCRIPACK.TOKENISED"
 

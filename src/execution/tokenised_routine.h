@@ -5,7 +5,7 @@
 // hands its call (the call type, its own name and the arguments, omitted ones
 // marked) to a registered function. That function runs the image through a
 // start of its own on the thread one nesting depth deeper (see
-// platform/nested_threads.h), under the served file's name, and hands back
+// interpreter/nested_threads.h), under the served file's name, and hands back
 // its result; a routine that fails or returns nothing hands back none. Such a
 // routine has an interpreter of its own: it shares no streams, queue or
 // registered functions with its caller.

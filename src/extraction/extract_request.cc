@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/names.h"
+
 namespace {
 
 // The value of a hexadecimal digit of either case, or -1 for any other byte.
@@ -14,13 +16,7 @@ int HexDigitValue(char c) {
 
 }  // namespace
 
-std::string ExtractRequestName(const char* full_path) {
-  std::string name = full_path;
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
+std::string ExtractRequestName(const char* full_path) { return AsciiUpperCase(full_path); }
 
 uint32_t ConvertExtractKey(const char* text) {
   const char* p = text;

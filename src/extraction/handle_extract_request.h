@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 
 // Without a request, returns at once. With one, answers it on standard output
 // and ends the process with 1018; the program never runs. An accepted request

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "container/packed_layout.h"
 #include "platform/environment_area.h"
 #include "platform/os2.h"
 #include "platform/program_path.h"

@@ -92,21 +92,19 @@ void ReleaseSignalCleanup() {
 
 void SetCleanupFile(const char* path) { g_cleanup_file = path; }
 
-pid_t ForkWithCleanup() {
-  sigset_t ending = EndingSignalSet(), previous;
-  sigprocmask(SIG_BLOCK, &ending, &previous);
-  pid_t pid = fork();
-  int saved_errno = errno;
-  if (pid == 0) {
-    g_cleanup_file = nullptr;
-    RestoreSavedActions();
-    g_holds = 0;
-  } else if (pid > 0) {
-    g_cleanup_child = pid;
-  }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  errno = saved_errno;
-  return pid;
+void SetCleanupChild(pid_t child) { g_cleanup_child = child; }
+
+void BlockEndingSignals(sigset_t* previous) {
+  sigset_t ending = EndingSignalSet();
+  sigprocmask(SIG_BLOCK, &ending, previous);
 }
 
-void ForgetCleanupChild() { g_cleanup_child = 0; }
+void RestoreSignalMask(const sigset_t& previous) {
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+void DropSignalCleanupInChild() {
+  g_cleanup_file = nullptr;
+  RestoreSavedActions();
+  g_holds = 0;
+}

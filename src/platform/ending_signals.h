@@ -2,6 +2,7 @@
 // removed and a child at work is ended and reaped, whichever signal it is.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 // From the first Hold to the matching Release, every signal whose default
@@ -16,9 +17,13 @@ void ReleaseSignalCleanup();
 // outlive the registration.
 void SetCleanupFile(const char* path);
 
-// fork() with the child registered for ending before any signal can come
-// between: in the parent the child is the one to end until
-// ForgetCleanupChild; in the child the signals handled here are back to what
+// The child to end and reap (0: none). A fork that registers its child
+// blocks the ending signals around it (BlockEndingSignals), so that no signal
+// can come between the fork and the registration; the child then calls
+// DropSignalCleanupInChild, which puts the signals handled here back to what
 // they were before the hold, so that the program it executes starts as usual.
-pid_t ForkWithCleanup();
-void ForgetCleanupChild();
+// subprocess.cc does all this.
+void SetCleanupChild(pid_t child);
+void BlockEndingSignals(sigset_t* previous);
+void RestoreSignalMask(const sigset_t& previous);
+void DropSignalCleanupInChild();

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/names.h"
+
 namespace {
 
 bool IsRegularFile(const std::string& path) {
@@ -82,9 +84,7 @@ std::string StartedProgram(const std::string& program, const char* recorded) {
     return program;
   }
   std::string path = recorded;
-  std::size_t slash = path.rfind('/');
-  bool names_it = !path.empty() && path[0] == '/' && path.compare(slash + 1, std::string::npos,
-                                                                   program) == 0;
+  bool names_it = !path.empty() && path[0] == '/' && BaseName(path) == program;
   return names_it && IsRegularFile(path) ? path : program;
 }
 

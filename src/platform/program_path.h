@@ -23,10 +23,6 @@ std::string ResolveProgramPath(const std::string& program,
 // when neither way leads to it.
 std::string OwnExecutablePath();
 
-// The variable in which a packed file's shell stub hands the runtime the
-// shell's `$_` as it stood when the stub began (see the producer's stub line).
-constexpr char kStubPathVariable[] = "_0";
-
 // The file a shell started when it handed the stub a bare name as $0. ksh93
 // does so for a script it found on PATH, and keeps the script's full path in
 // `$_`; left to ResolveProgramPath, the bare name would pick a file of that

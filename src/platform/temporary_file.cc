@@ -9,7 +9,8 @@
 #include <cstdio>
 
 #include "platform/ending_signals.h"
-#include "platform/write_all.h"
+#include "platform/file_io.h"
+#include "platform/names.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ mode_t CurrentUmask() {
 }  // namespace
 
 bool CreateTemporaryBeside(const std::string& target, mode_t mode, TemporaryFile* file) {
-  std::size_t slash = target.rfind('/');
-  std::size_t base_at = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t base_at = BaseNameOffset(target);
   // Hidden and beside the target, so that the rename stays on one file system.
   file->path = target.substr(0, base_at) + "." + target.substr(base_at) + ".XXXXXX";
   // Guarded before it exists, so that no signal can come between its making

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "container/packed_layout.h"
 #include "platform/program_path.h"
 #include "producer/binfmt_check.h"
 #include "producer/binfmt_entry.h"

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "container/packed_layout.h"
 #include "producer/binfmt.h"
 #include "producer/stub.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 
 namespace {
 

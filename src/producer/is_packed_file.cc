@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "container/packed_layout.h"
 #include "container/rexx_code.h"
 #include "container/standalone_trailer.h"
 #include "launcher/fatal_error.h"

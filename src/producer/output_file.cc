@@ -1,25 +1,26 @@
 #include "producer/output_file.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string_view>
 
+#include "interpreter/routine_files.h"
+#include "platform/file_io.h"
+#include "platform/names.h"
 #include "platform/temporary_file.h"
-#include "producer/fd_io.h"
 
 std::string DefaultOutputName(const std::string& program) {
-  std::size_t base = program.rfind('/');
-  base = base == std::string::npos ? 0 : base + 1;
-  for (const char* ending : {".rexx", ".rex", ".rx", ".cmd"}) {
-    std::size_t length = std::string(ending).size();
+  std::size_t base = BaseNameOffset(program);
+  for (std::string_view ending : kRexxFileEndings) {
+    std::size_t length = ending.size();
     // A name that is only the ending keeps it, so that something is left.
     if (program.size() > base + length &&
-        strcasecmp(program.c_str() + program.size() - length, ending) == 0) {
+        SameIgnoringAsciiCase(std::string_view(program).substr(program.size() - length), ending)) {
       return program.substr(0, program.size() - length);
     }
   }
@@ -30,12 +31,6 @@ namespace {
 
 // Links followed before giving up, as the kernel does (ELOOP).
 constexpr int kMostLinks = 40;
-
-// The directory part of `path` with its slash, or "" for a bare name.
-std::string DirectoryOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
 
 // The kernel's protected-symlinks rule: a link in a sticky, world-writable
 // directory is followed only by its owner or when the directory's owner owns

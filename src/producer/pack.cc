@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <csignal>
@@ -12,9 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "container/bundled_routine.h"
 #include "container/code_hash.h"
 #include "container/rexx_code.h"
-#include "execution/bundled_routine.h"
+#include "platform/names.h"
 #include "platform/program_path.h"
 #include "producer/builtin_functions.h"
 #include "producer/is_packed_file.h"
@@ -162,10 +161,7 @@ void WarnOfShadowedRoutines(const std::vector<std::string>& routines) {
 // A plain text search, comments and strings included: a warning too many
 // costs less than a program that fails where it needs what was warned of.
 bool MentionsWord(const std::string& source, const char* lower_case_word) {
-  std::string lower(source.size(), '\0');
-  std::transform(source.begin(), source.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower.find(lower_case_word) != std::string::npos;
+  return AsciiLowerCase(source).find(lower_case_word) != std::string::npos;
 }
 
 void WarnOfStandaloneLimits(const PackOptions& options, const std::string& file,

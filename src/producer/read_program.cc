@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "producer/fd_io.h"
+#include "platform/file_io.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "container/rexx_code.h"
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 #include "producer/pack.h"
 #include "producer/read_program.h"
 #include "producer/report_error.h"

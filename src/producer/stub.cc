@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "container/exe_headers.h"
+#include "container/packed_layout.h"
 
 namespace {
 

@@ -3,21 +3,11 @@
 
 #include <string>
 
-// A packed file's first line, the shell stub, is kStubLead, the runtime's name
-// or absolute path, then kStubTail; its newline must come before e_lfanew.
-// `_0=$_` hands the runtime the shell's `$_`
-// (kStubPathVariable): ksh93 passes a script found on PATH by its bare name
-// as $0 and only `$_` says where it was found. A failed exec leaves its own
-// status (127: not found) to `exit`.
-constexpr char kStubLead[] = "MZ=${MZ-};_0=$_ exec ";
-constexpr char kStubTail[] = " \"$0\" \"$@\";exit\n";
-constexpr char kDefaultRuntime[] = "scripack-run";
+#include "container/packed_layout.h"
 
-// The binfmt_misc magic: the lead that every stub scripack has written begins
-// with, the first (`MZ=${MZ-};exec `) and the present one alike, so that one
-// registration starts files of both. `MZ` alone would capture other systems'
-// executables.
-constexpr char kBinfmtMagic[] = "MZ=${MZ-};";
+// The runtime a stub names when none is given (the stub's parts are in
+// container/packed_layout.h).
+constexpr char kDefaultRuntime[] = "scripack-run";
 
 // The stub line for `runtime` (empty: kDefaultRuntime), or false when an
 // absolute runtime path cannot be recorded in it.

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/rexx_binding.h"
+#include "interpreter/rexx_binding.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 
 #include "execution/image_identification.h"
 #include "platform/ending_signals.h"
-#include "producer/fd_io.h"
+#include "platform/file_io.h"
+#include "platform/subprocess.h"
 #include "producer/report_error.h"
 #include "producer/tokenize.h"
 
@@ -49,28 +50,6 @@ int TurnOffRandomisationForChildren() {
 // so that the parent can say why.
 constexpr int kChildWriteFailed = 64;
 
-// Moves `fd` above the standard descriptors (close-on-exec), so that putting
-// the child's descriptors on 0, 1 and 2 overwrites none of them, and dup2
-// clears close-on-exec on each, whichever standard streams the producer was
-// started without.
-bool MoveAbove(int* fd) {
-  *fd = fcntl(*fd, F_DUPFD_CLOEXEC, 3);
-  return *fd >= 0;
-}
-
-[[noreturn]] void StartChild(const std::string& producer, int input, int output) {
-  int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (!MoveAbove(&input) || !MoveAbove(&output) || null < 0 || !MoveAbove(&null) ||
-      dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(null, 2) < 0 || chdir("/") != 0) {
-    _exit(127);
-  }
-  char* argv[] = {const_cast<char*>(producer.c_str()),
-                  const_cast<char*>(kTokenizeChildArgument), nullptr};
-  char* envp[] = {nullptr};
-  execve(producer.c_str(), argv, envp);
-  _exit(127);
-}
-
 // Runs the child with `source` as its input; true when it exited 0, with what
 // it wrote in `image`.
 bool RunChild(const std::string& producer, const std::string& source, std::string* image,
@@ -81,14 +60,14 @@ bool RunChild(const std::string& producer, const std::string& source, std::strin
             lseek(input, 0, SEEK_SET) == 0;
   int status = 0;
   if (ok) {
-    // A signal that ends the producer ends the child too.
-    HoldSignalCleanup();
-    pid_t pid = ForkWithCleanup();
-    if (pid == 0) StartChild(producer, input, output);
-    ok = pid > 0;
-    while (ok && waitpid(pid, &status, 0) < 0) ok = errno == EINTR;
-    ForgetCleanupChild();
-    ReleaseSignalCleanup();
+    ChildSetup child;
+    child.program = producer;
+    child.arguments = {producer, kTokenizeChildArgument};
+    child.input = input;
+    child.output = output;
+    child.quiet = true;
+    child.working_directory = "/";
+    ok = RunChildProcess(child, &status);
   }
   if (!ok) *error = std::strerror(errno);
   if (ok && WIFEXITED(status) && WEXITSTATUS(status) > kChildWriteFailed) {

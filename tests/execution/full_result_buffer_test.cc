@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "execution/run_rexx_code.h"
-#include "platform/rexx_binding.h"
+#include "interpreter/rexx_binding.h"
 
 namespace {
 

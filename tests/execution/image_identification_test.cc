@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "execution/image_identification.h"
-#include "platform/rexx_binding.h"
+#include "interpreter/rexx_binding.h"
 #include "tests/execution/image_variants.h"
 #include "tests/execution/regina_tokeniser.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "execution/run_rexx_code.h"
-#include "platform/rexx_binding.h"
+#include "interpreter/rexx_binding.h"
 #include "tests/support/child_process.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "container/rexx_code.h"
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // does with a long result. So the result conversion sees every decoded body.
 #include <cstring>
 
-#include "platform/rexx_binding.h"
+#include "interpreter/rexx_binding.h"
 
 APIRET InvokeRexxStart(LONG, PRXSTRING, PCSZ, PRXSTRING instore, PCSZ, LONG, PRXSYSEXIT, PSHORT,
                        PRXSTRING result) {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/interpreter_heap.h"
+#include "interpreter/interpreter_heap.h"
 #include "tests/support/child_process.h"
 
 namespace {

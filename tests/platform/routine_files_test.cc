@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/routine_files.h"
+#include "interpreter/routine_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/nested_threads.h"
+#include "interpreter/nested_threads.h"
 
 #include <pthread.h>
 #include <semaphore.h>

@@ -1,12 +1,9 @@
-#include "execution/bundled_routine.h"
+#include "container/bundled_routine.h"
 
-namespace {
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-}  // namespace
+#include "platform/names.h"
 
 std::string RoutineName(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string base = BaseName(path);
   std::size_t dot = base.rfind('.');
   // A leading dot starts a hidden file's name; it is no extension.
   if (dot != std::string::npos && dot != 0) base.erase(dot);
@@ -14,11 +11,7 @@ std::string RoutineName(const std::string& path) {
 }
 
 bool SameRoutineName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
+  return SameIgnoringAsciiCase(a, b);
 }
 
 const BundledRoutine* FindBundledRoutine(const std::vector<BundledRoutine>& routines,

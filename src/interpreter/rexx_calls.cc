@@ -1,4 +1,4 @@
-#include "platform/rexx_binding.h"
+#include "interpreter/rexx_binding.h"
 
 APIRET InvokeNestedRexxStart(LONG argument_count, PRXSTRING arguments, PCSZ program_name,
                              PRXSTRING instore, LONG call_type, PSHORT return_code,

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "platform/routine_files.h"
+#include "interpreter/routine_files.h"
 
 extern "C" {
 

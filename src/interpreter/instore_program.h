@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "container/rexx_code.h"
-#include "platform/rexx_binding.h"
+#include "interpreter/rexx_binding.h"
 
 inline void SetInstoreProgram(uint32_t code_form, const uint8_t* code, uint32_t length,
                               RXSTRING (&instore)[2]) {

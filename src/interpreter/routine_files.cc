@@ -1,4 +1,4 @@
-#include "platform/routine_files.h"
+#include "interpreter/routine_files.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,9 +7,8 @@
 namespace {
 
 constexpr char kSearchPathVariable[] = "REGINA_MACROS";
-// The suffix the interpreter tries first after the bare name; the served
-// files carry it, so that the bare name is never taken for one.
-constexpr char kServedSuffix[] = ".rexx";
+// The ending the served files carry (see kRexxFileEndings).
+const char* const kServedSuffix = kRexxFileEndings[0];
 
 struct Serving {
   std::string directory;  // empty while nothing is served
@@ -31,7 +30,7 @@ bool FindServedText(const char* path, ServedText* text) {
     return false;
   }
   std::string file = path + directory.size() + 1;
-  const std::size_t suffix_length = sizeof kServedSuffix - 1;
+  const std::size_t suffix_length = std::strlen(kServedSuffix);
   if (file.size() <= suffix_length || file.find('/') != std::string::npos ||
       file.compare(file.size() - suffix_length, suffix_length, kServedSuffix) != 0) {
     return false;

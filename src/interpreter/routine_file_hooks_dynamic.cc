@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/routine_files.h"
+#include "interpreter/routine_files.h"
 
 namespace {
 

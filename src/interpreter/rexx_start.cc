@@ -1,4 +1,4 @@
-#include "platform/rexx_binding.h"
+#include "interpreter/rexx_binding.h"
 
 APIRET InvokeRexxStart(LONG argument_count, PRXSTRING arguments, PCSZ program_name,
                        PRXSTRING instore, PCSZ environment_name, LONG call_type,

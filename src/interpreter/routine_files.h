@@ -15,6 +15,12 @@
 #include <cstdio>
 #include <string>
 
+// The endings of REXX program files, in the order the interpreter tries them
+// after a routine's bare name. The served files carry the first, so that the
+// bare name is never taken for one; the order matters there alone, as no
+// ending ends with another and any order takes the same one off a name.
+constexpr const char* kRexxFileEndings[] = {".rexx", ".rex", ".cmd", ".rx"};
+
 // The text served for a routine file, lent for the life of the process.
 struct ServedText {
   const char* data = nullptr;

@@ -1,4 +1,4 @@
-#include "platform/interpreter_heap.h"
+#include "interpreter/interpreter_heap.h"
 
 #include <climits>
 #include <cstdlib>
