@@ -1,9 +1,7 @@
 #include <cstring>
 
-#include "container/rexx_code.h"
-#include "container/rexx_extension.h"
 #include "container/verdict.h"
-#include "execution/image_beside_source.h"
+#include "execution/packed_program.h"
 #include "execution/run_rexx_code.h"
 #include "extraction/extract_request.h"
 #include "launcher/fatal_error.h"
@@ -23,20 +21,18 @@ int32_t RunRexxExe(int32_t exe_version) {
                full_path, exe_version, kDllVersion);
   }
 
-  RexxCodeHeader header{};
-  uint8_t* body = nullptr;
-  uint32_t body_length = 0;
   // Sections are verified before anything runs, though only later steps use
   // them.
-  std::vector<RexxSection> sections;
-  LoadRexxCodeAndSections(&header, &body, &body_length, &sections, full_path);
-  uint32_t scramble_key = DecodeRexxCode(header, &body, &body_length, full_path);
-  DecodeRexxSections(scramble_key, &sections, full_path);
-  std::vector<BundledRoutine> routines = BundledRoutines(sections);
-  HandleExtractRequest(full_path, body, body_length, scramble_key, routines);
-  const RexxSection* image = nullptr;
-  FindImageBesideSource(header, sections, &image);
-  return RunRexxCode(header, body, body_length, full_path, argument_copy, routines,
-                     image != nullptr ? image->bytes.get() : nullptr,
+  // Kept to the end of the process on purpose, never released: the
+  // interpreter may refer to it until then, and releasing a large body would
+  // only cost time. Reachable from here, so no leak checker counts it as lost.
+  static PackedProgram& program = *new PackedProgram;
+  EndOnRefusal(OpenPackedProgram(full_path, &program));
+  std::vector<BundledRoutine> routines = BundledRoutines(program.sections);
+  HandleExtractRequest(full_path, program.body.data(), program.body.length, program.scramble_key,
+                       routines);
+  const RexxSection* image = program.image;
+  return RunRexxCode(program.header, program.body.data(), program.body.length, full_path,
+                     argument_copy, routines, image != nullptr ? image->bytes.get() : nullptr,
                      image != nullptr ? image->length : 0);
 }

@@ -37,10 +37,8 @@ bool IsPackedFile(const std::string& path) {
   // file's runtime, where its trailer says) lead to a whole container header. What comes after (a damaged body, a cut section table)
   // does not make the file anything else.
   RexxCodeHeader header{};
-  uint8_t* body = nullptr;
-  uint32_t body_length = 0;
+  BodyBuffer body;
   ContainerPlace place;
-  Verdict verdict = ReadRexxCode(&header, &body, &body_length, path.c_str(), &place);
-  std::free(body);
+  Verdict verdict = ReadRexxCode(&header, &body, path.c_str(), &place);
   return Passed(verdict) || (header.Magic == kRexxCodeMagic && verdict.code != kErrReadCodeHeader);
 }

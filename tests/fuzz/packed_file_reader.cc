@@ -1,7 +1,7 @@
 #include "tests/fuzz/packed_file_reader.h"
 
-#include "container/rexx_code.h"
-#include "container/rexx_extension.h"
+#include "container/verdict.h"
+#include "execution/packed_program.h"
 #include "execution/run_rexx_code.h"
 #include "tests/fuzz/fatal_exit.h"
 #include "tests/fuzz/kept_resources.h"
@@ -10,15 +10,13 @@ ReadOutcome ReadPackedFile(const char* path) {
   ReadOutcome outcome;
   KeptResources kept;
   try {
-    RexxCodeHeader header{};
-    uint8_t* body = nullptr;
-    uint32_t body_length = 0;
-    std::vector<RexxSection> sections;
-    LoadRexxCodeAndSections(&header, &body, &body_length, &sections, path);
-    uint32_t scramble_key = DecodeRexxCode(header, &body, &body_length, path);
-    DecodeRexxSections(scramble_key, &sections, path);
+    PackedProgram program;
+    EndOnRefusal(OpenPackedProgram(path, &program));
     char argument_copy[] = "";
-    outcome.code = RunRexxCode(header, body, body_length, path, argument_copy);
+    const RexxSection* image = program.image;
+    outcome.code = RunRexxCode(program.header, program.body.data(), program.body.length, path,
+                               argument_copy, {}, image != nullptr ? image->bytes.get() : nullptr,
+                               image != nullptr ? image->length : 0);
   } catch (const FatalExit& exit) {
     outcome.fatal = true;
     outcome.code = exit.code;
