@@ -1,9 +1,9 @@
 #include <utility>
 
+#include "common/error_codes.h"
 #include "container/decode_stored_code.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
-#include "launcher/fatal_error.h"
 #include "platform/body_buffer.h"
 
 namespace {

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "common/error_codes.h"
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "container/section_reader.h"
 #include "container/standalone_trailer.h"
-#include "launcher/fatal_error.h"
 #include "platform/body_buffer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "container/verdict.h"
+#include "common/verdict.h"
 #include "platform/body_buffer.h"
 
 constexpr std::size_t kRexxCodeHeaderSize = 52;

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/verdict.h"
 #include "container/rexx_code.h"
-#include "container/verdict.h"
 
 // The one extension version this runtime reads. A newer producer that changes
 // the layout raises it, so that this runtime refuses the file (1020) instead

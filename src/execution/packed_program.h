@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/verdict.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
-#include "container/verdict.h"
 #include "platform/body_buffer.h"
 
 struct PackedProgram {

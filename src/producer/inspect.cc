@@ -5,14 +5,14 @@
 #include <ctime>
 #include <filesystem>
 
+#include "common/error_codes.h"
+#include "common/verdict.h"
 #include "container/code_hash.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
-#include "container/verdict.h"
 #include "execution/image_beside_source.h"
 #include "execution/image_identification.h"
 #include "extraction/extract_request.h"
-#include "launcher/fatal_error.h"
 #include "platform/program_path.h"
 #include "producer/producer.h"
 

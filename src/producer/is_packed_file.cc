@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/error_codes.h"
 #include "container/rexx_code.h"
 #include "container/standalone_trailer.h"
-#include "launcher/fatal_error.h"
 #include "producer/producer.h"
 
 namespace {

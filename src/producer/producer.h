@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "common/verdict.h"
 #include "container/rexx_code.h"
 #include "container/store_code.h"
-#include "container/verdict.h"
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;

@@ -8,6 +8,7 @@
 
 #include "build_config.h"
 #include "container/rexx_code.h"
+#include "launcher/fatal_error.h"
 #include "tests/support/packed_image.h"
 
 namespace {
