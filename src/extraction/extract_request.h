@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "common/verdict.h"
+#include "common/version.h"
 #include "execution/bundled_routine.h"
 
-constexpr char kRuntimeVersion[] = "99.283";
 constexpr char kExtractFileName[] = "BOOTSTRP.OUT";
 constexpr uint32_t kExtractPauseMs = 30000;
 // Keys at or above this value are never accepted.

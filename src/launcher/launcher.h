@@ -5,10 +5,7 @@
 
 #include <cstdint>
 
-// The interface version the entry is built for and the one the run sequence
-// implements; they must agree.
-constexpr int32_t kExeVersion = 2;
-constexpr int32_t kDllVersion = 2;
+#include "common/version.h"  // kExeVersion, kDllVersion
 
 // Runs the embedded program from start to end and returns its exit code; every
 // refusal ends the process here, with the refusal's line and code.
