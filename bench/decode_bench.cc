@@ -81,11 +81,13 @@ const Container& CompressedContainer() {
   return container;
 }
 
-// A heap buffer holding the stored body, allocated and filled as LoadRexxCode
+// A heap buffer holding the stored body, allocated and filled as ReadRexxCode
 // leaves it.
-uint8_t* LoadedBody(const Container& c) {
-  auto* body = static_cast<uint8_t*>(AllocateBodyBuffer(c.stored.size()));
-  std::memcpy(body, c.stored.data(), c.stored.size());
+BodyBuffer LoadedBody(const Container& c) {
+  BodyBuffer body;
+  body.bytes.reset(static_cast<uint8_t*>(AllocateBodyBuffer(c.stored.size())));
+  std::memcpy(body.data(), c.stored.data(), c.stored.size());
+  body.length = static_cast<uint32_t>(c.stored.size());
   return body;
 }
 
@@ -151,20 +153,20 @@ void BM_Hash(benchmark::State& state) {
   SetBytes(state);
 }
 
-// The whole of DecodeRexxCode: descrambling in place, the expansion step into
+// The whole of VerifyRexxCode: descrambling in place, the expansion step into
 // a buffer it allocates (releasing the loaded one), the checksum and the hash.
 // Loading the body and releasing the result happen outside the timing.
 void Decode(benchmark::State& state, const Container& c) {
   for (auto _ : state) {
     state.PauseTiming();
-    uint8_t* body = LoadedBody(c);
-    auto length = static_cast<uint32_t>(c.stored.size());
+    BodyBuffer body = LoadedBody(c);
+    uint32_t scramble_key = 0;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(DecodeRexxCode(c.header, &body, &length, "bench"));
+    benchmark::DoNotOptimize(VerifyRexxCode(c.header, &body, "bench", &scramble_key));
     benchmark::ClobberMemory();
     state.PauseTiming();
-    if (length != kBodySize) state.SkipWithError("decoded length differs");
-    std::free(body);
+    if (body.length != kBodySize) state.SkipWithError("decoded length differs");
+    body = BodyBuffer{};
     state.ResumeTiming();
   }
   SetBytes(state);

@@ -23,10 +23,11 @@ void RunMain(const std::vector<BundledRoutine>& routines) {
   RexxCodeHeader header{};
   header.CodeForm = kCodeFormSource;
   char argument[] = "";
-  int32_t status = RunRexxCode(header, reinterpret_cast<const uint8_t*>(kMain.data()),
-                               static_cast<uint32_t>(kMain.size()), "/bench/main", argument,
-                               routines);
-  if (status != 0) std::abort();
+  int32_t status = 0;
+  Verdict verdict = RunRexxCode(header, reinterpret_cast<const uint8_t*>(kMain.data()),
+                                static_cast<uint32_t>(kMain.size()), "/bench/main", argument,
+                                &status, routines);
+  if (!Passed(verdict) || status != 0) std::abort();
 }
 
 void BM_CallOnDisk(benchmark::State& state) {

@@ -29,13 +29,10 @@ const char* __lsan_default_options() {
 // Memory kept to the end of the process on purpose, which the leak checker
 // would otherwise report at every exit:
 // - the interpreter library (not built with the sanitizers) keeps its own;
-// - the runtime never releases the program body (read by LoadRexxCode,
-//   replaced by the decoded one in DecodeRexxCode) nor the argument copy (the
-//   runtime's only strdup). Everything else is still checked.
+// - the runtime never releases the argument copy (its only strdup); the
+//   program it keeps stays reachable. Everything else is still checked.
 const char* __lsan_default_suppressions() {
   return "leak:libregina.so\n"
-         "leak:LoadRexxCode\n"
-         "leak:DecodeRexxCode\n"
          "leak:__interceptor_strdup\n";
 }
 

@@ -40,8 +40,3 @@ Verdict VerifyRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sect
   }
   return {};
 }
-
-void DecodeRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
-                        const char* full_path) {
-  EndOnRefusal(VerifyRexxSections(scramble_key, sections, full_path));
-}

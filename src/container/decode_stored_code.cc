@@ -1,9 +1,9 @@
 #include "container/decode_stored_code.h"
 
 #include "build_config.h"
+#include "common/error_codes.h"
 #include "container/code_hash.h"
 #include "container/zstd_expander.h"
-#include "launcher/fatal_error.h"
 
 namespace {
 

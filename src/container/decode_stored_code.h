@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "common/verdict.h"
 #include "container/rexx_extension.h"
-#include "container/verdict.h"
 
 // How a code is stored.
 struct StoredCodeForm {

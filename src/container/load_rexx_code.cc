@@ -3,15 +3,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <utility>
 
+#include "common/error_codes.h"
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "container/section_reader.h"
 #include "container/standalone_trailer.h"
-#include "launcher/fatal_error.h"
 #include "platform/body_buffer.h"
 
 namespace {
@@ -177,7 +177,7 @@ Verdict ReadBehindBody(std::FILE* file, const RexxCodeHeader& header, uint64_t b
 }
 
 // The steps after the open, on an open stream; the caller closes it.
-Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
+Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, BodyBuffer* body,
                        ContainerPlace* place, const char* full_path) {
   uint8_t mz[kMzHeaderSize];
   ImageWindow window;
@@ -206,26 +206,29 @@ Verdict ReadFromStream(std::FILE* file, RexxCodeHeader* header, uint8_t** body,
   if (!Passed(verdict)) return verdict;
 
   uint32_t stored_length = header->StoredLength;
-  *body = static_cast<uint8_t*>(stored_length == 0 ? nullptr : AllocateBodyBuffer(stored_length));
-  return CheckAllocation(*body, stored_length, full_path);
+  body->bytes.reset(
+      static_cast<uint8_t*>(stored_length == 0 ? nullptr : AllocateBodyBuffer(stored_length)));
+  body->length = body->bytes ? stored_length : 0;
+  return CheckAllocation(body->data(), stored_length, full_path);
 }
 
 }  // namespace
 
-Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, BodyBuffer* body,
                                 std::vector<RexxSection>* sections, const char* full_path,
                                 ContainerPlace* place) {
   sections->clear();
+  *body = BodyBuffer{};
   std::FILE* file = OpenRegularFile(full_path);
   if (file == nullptr) return Refusal(kErrOpen, "Can't open \"%s\"", full_path);
 
-  uint8_t* buffer = nullptr;
+  BodyBuffer buffer;
   Verdict verdict = ReadFromStream(file, header, &buffer, place, full_path);
   if (!Passed(verdict)) {
     std::fclose(file);
     return verdict;
   }
-  std::size_t delivered = std::fread(buffer, 1, header->StoredLength, file);
+  std::size_t delivered = std::fread(buffer.data(), 1, header->StoredLength, file);
   verdict = CheckBodyRead(delivered, header->StoredLength, place->code_offset, full_path);
   if (Passed(verdict)) {
     uint64_t body_end = place->image_offset + place->code_offset + kRexxCodeHeaderSize +
@@ -234,29 +237,15 @@ Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t
   }
   std::fclose(file);
   if (!Passed(verdict)) {
-    std::free(buffer);
     sections->clear();
     return verdict;
   }
-  *body = buffer;
-  *body_length = header->StoredLength;
+  *body = std::move(buffer);
   return verdict;
 }
 
-Verdict ReadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
-                     const char* full_path, ContainerPlace* place) {
+Verdict ReadRexxCode(RexxCodeHeader* header, BodyBuffer* body, const char* full_path,
+                     ContainerPlace* place) {
   std::vector<RexxSection> sections;
-  return ReadRexxCodeAndSections(header, body, body_length, &sections, full_path, place);
-}
-
-void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
-                  const char* full_path) {
-  ContainerPlace place;
-  EndOnRefusal(ReadRexxCode(header, body, body_length, full_path, &place));
-}
-
-void LoadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
-                             std::vector<RexxSection>* sections, const char* full_path) {
-  ContainerPlace place;
-  EndOnRefusal(ReadRexxCodeAndSections(header, body, body_length, sections, full_path, &place));
+  return ReadRexxCodeAndSections(header, body, &sections, full_path, place);
 }

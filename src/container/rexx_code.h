@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "container/verdict.h"
+#include "common/verdict.h"
+#include "platform/body_buffer.h"
 
 constexpr std::size_t kRexxCodeHeaderSize = 52;
 constexpr uint16_t kRexxCodeMagic = 0x24C5;  // stored as the bytes C5 24
@@ -31,7 +32,7 @@ constexpr uint32_t kCodeFormTokenized = 1;
 // The expansion buffer is this much larger than ExpandedLength.
 constexpr uint32_t kExpansionSlack = 100;
 
-// DecodeRexxCode descrambles, expands and adds up a scrambled body this many
+// VerifyRexxCode descrambles, expands and adds up a scrambled body this many
 // bytes at a time, so that each chunk is read from memory once and stays in
 // the cache for the other two steps; whole-body passes would each go to
 // memory. Large enough that a chunk's setup costs nothing, small enough to
@@ -85,29 +86,19 @@ struct ContainerPlace {
   uint64_t image_end = 0;
 };
 
-// Reads the container of the file `full_path` names: fills `header` and hands
-// back a heap buffer of exactly StoredLength bytes holding the stored body.
-// A refusal is the runtime's error row for the step that failed; then nothing
-// is handed back (`header` and `place` may hold what was read) and nothing
-// stays open or allocated.
-Verdict ReadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
-                     const char* full_path, ContainerPlace* place);
-
-// The runtime's loading step: ReadRexxCode, a refusal ending the process.
-void LoadRexxCode(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
-                  const char* full_path);
+// Reads the container of the file `full_path` names: fills `header` and
+// `body`, a buffer of exactly StoredLength bytes holding the stored body.
+// A refusal is the runtime's error row for the step that failed; then `body`
+// is empty (`header` and `place` may hold what was read) and nothing stays
+// open.
+Verdict ReadRexxCode(RexxCodeHeader* header, BodyBuffer* body, const char* full_path,
+                     ContainerPlace* place);
 
 // Descrambles and expands the body unless it is stored plain, then verifies its
-// checksum. The body buffer may be replaced (the old one is released); it
-// stays the caller's either way. `*scramble_key` receives the scramble key, 0
-// for a plain body.
-Verdict VerifyRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* body_length,
-                       const char* full_path, uint32_t* scramble_key);
-
-// The runtime's decoding step: VerifyRexxCode, a refusal ending the process.
-// Returns the scramble key.
-uint32_t DecodeRexxCode(const RexxCodeHeader& header, uint8_t** body, uint32_t* body_length,
-                        const char* full_path);
+// checksum. The body's buffer may be replaced by the expansion (the old one is
+// released). `*scramble_key` receives the scramble key, 0 for a plain body.
+Verdict VerifyRexxCode(const RexxCodeHeader& header, BodyBuffer* body, const char* full_path,
+                       uint32_t* scramble_key);
 
 // Descrambles `length` bytes in place; never fails.
 void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/verdict.h"
 #include "container/rexx_code.h"
-#include "container/verdict.h"
 
 // The one extension version this runtime reads. A newer producer that changes
 // the layout raises it, so that this runtime refuses the file (1020) instead
@@ -137,7 +137,7 @@ std::string EncodeSectionTable(const std::vector<RexxSectionEntry>& entries);
 const char* SectionKindName(uint16_t kind);
 
 // A section read from a file: its entry and its bytes, as stored until
-// DecodeRexxSections replaces them by the decoded, verified ones.
+// VerifyRexxSection replaces them by the decoded, verified ones.
 struct RexxSection {
   RexxSectionEntry entry;
   std::unique_ptr<uint8_t[]> bytes;
@@ -150,14 +150,9 @@ struct RexxSection {
 // another version is refused with 1020, a damaged table with 1021, and a
 // container that does not declare the intact table behind its body with 1015.
 // (ReadRexxCode reads and checks them too, and lets them go.)
-Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
+Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, BodyBuffer* body,
                                 std::vector<RexxSection>* sections, const char* full_path,
                                 ContainerPlace* place);
-
-// The runtime's loading step: ReadRexxCodeAndSections, a refusal ending the
-// process.
-void LoadRexxCodeAndSections(RexxCodeHeader* header, uint8_t** body, uint32_t* body_length,
-                             std::vector<RexxSection>* sections, const char* full_path);
 
 // Descrambles, expands and verifies a section as VerifyRexxCode does the
 // body, with the body's scramble key, refusing with the same codes. Its bytes
@@ -167,7 +162,3 @@ Verdict VerifyRexxSection(uint32_t scramble_key, RexxSection* section, const cha
 // VerifyRexxSection on each section in turn, up to the first refusal.
 Verdict VerifyRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
                            const char* full_path);
-
-// The runtime's step: VerifyRexxSections, a refusal ending the process.
-void DecodeRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
-                        const char* full_path);

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "launcher/fatal_error.h"
+#include "common/error_codes.h"
 #include "platform/file_io.h"
 
 namespace {

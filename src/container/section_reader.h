@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/verdict.h"
 #include "container/rexx_extension.h"
-#include "container/verdict.h"
 
 // Reads, from the position `file` stands at (`body_end`, just behind the
 // body), the table and each section's stored bytes into `sections`. Nothing

@@ -2,17 +2,15 @@
 
 #include <zstd.h>
 
-#include <cstdlib>
-
 #include "container/code_hash.h"
 
 std::string CompressCode(const std::string& code) {
   std::string frame(ZSTD_compressBound(code.size()), '\0');
   std::size_t size = ZSTD_compress(&frame[0], frame.size(), code.data(), code.size(),
                                    kCompressionLevel);
-  // The bound always suffices; a failure here is a fault of this program.
-  if (ZSTD_isError(size)) std::abort();
-  frame.resize(size);
+  // The bound always suffices; were it ever to fail, the code is stored as it
+  // is (StoreCode keeps only a frame shorter than the code).
+  frame.resize(ZSTD_isError(size) ? 0 : size);
   return frame;
 }
 
@@ -26,7 +24,7 @@ StoredCode StoreCode(const std::string& code, uint32_t scramble_key, bool compre
   stored.bytes = code;
   if (compress && code.size() >= kMinCompressedLength) {
     std::string frame = CompressCode(code);
-    if (frame.size() < code.size()) {
+    if (!frame.empty() && frame.size() < code.size()) {
       stored.bytes = std::move(frame);
       stored.flags = kFlagCompressed;
     }

@@ -32,7 +32,8 @@ struct StoredCode {
 // `scramble_key` 0 stores the code plain. `compress` false never compresses.
 StoredCode StoreCode(const std::string& code, uint32_t scramble_key, bool compress);
 
-// One zstd frame holding `code`, with its length recorded in the frame.
+// One zstd frame holding `code`, with its length recorded in the frame; empty
+// should compression fail.
 std::string CompressCode(const std::string& code);
 
 // A section to store: what it is, and its code.

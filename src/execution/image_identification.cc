@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "launcher/fatal_error.h"
+#include "common/error_codes.h"
 
 const uint8_t kImageSignature[kImageSignatureSize] = "Regina's Internal Format\r\n";
 

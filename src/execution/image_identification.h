@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/verdict.h"
 #include "container/rexx_code.h"
-#include "container/verdict.h"
 
 // The identification as the interpreter (Regina 3.6) writes it: a signature
 // field; the interpreter's version string, which it does not check; an

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "container/verdict.h"
+#include "common/error_codes.h"
+#include "common/refusal_ending.h"
+#include "common/verdict.h"
 #include "execution/routine_serving.h"
 #include "interpreter/instore_program.h"
 #include "interpreter/nested_threads.h"
 #include "interpreter/rexx_binding.h"
-#include "launcher/fatal_error.h"
 
 #define SCRIPACK_RUNNER "SCRIPACK.TOKENISED"
 
@@ -93,8 +94,10 @@ APIRET APIENTRY RunTokenisedRoutine(PCSZ, ULONG argc, PRXSTRING argv, PCSZ, PRXS
     call.arguments.push_back(argument);
   }
   if (!RunOneDeeper(RunNested, &call)) {
-    EndOnRefusal(Refusal(kErrRexxStart, "Cannot start routine %s nested %d deep: %s",
-                         call.name.c_str(), NestingDepth() + 1, std::strerror(errno)));
+    EndThroughInstalledEnding(Refusal(kErrRexxStart, "Cannot start routine %s nested %d deep: %s",
+                                      call.name.c_str(), NestingDepth() + 1,
+                                      std::strerror(errno)));
+    return kIncorrectCall;  // no ending installed: the call fails instead
   }
   // The interpreter has reported a failure itself; the call gets no data.
   if (call.rc != 0 || call.result.strptr == nullptr) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-constexpr char kRuntimeVersion[] = "99.283";
 constexpr char kExtractFileName[] = "BOOTSTRP.OUT";
 constexpr uint32_t kExtractPauseMs = 30000;
 // Keys at or above this value are never accepted.

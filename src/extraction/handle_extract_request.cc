@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/error_codes.h"
+#include "common/version.h"
 #include "extraction/extract_request.h"
-#include "launcher/fatal_error.h"
 #include "platform/os2.h"
 #include "platform/temporary_file.h"
 
@@ -85,11 +86,11 @@ std::string RoutineExtractFileName(const std::string& name) {
   return std::string(kExtractFileName) + "." + name;
 }
 
-void HandleExtractRequest(const char* full_path, const uint8_t* body, uint32_t body_length,
-                          uint32_t scramble_key, const std::vector<BundledRoutine>& routines) {
+Verdict HandleExtractRequest(const char* full_path, const uint8_t* body, uint32_t body_length,
+                             uint32_t scramble_key, const std::vector<BundledRoutine>& routines) {
   std::string name = ExtractRequestName(full_path);
   const char* value = std::getenv(name.c_str());
-  if (value == nullptr) return;
+  if (value == nullptr) return {};
 
   std::printf("BOOTSTRP: Runtime v%s found Extract request in environment (please wait)...\n",
               kRuntimeVersion);
@@ -104,5 +105,5 @@ void HandleExtractRequest(const char* full_path, const uint8_t* body, uint32_t b
                 static_cast<unsigned long>(key));
     DosSleep(kExtractPauseMs);
   }
-  FatalError(kErrExtractRequest, "Remove environment extraction request to run program");
+  return Refusal(kErrExtractRequest, "Remove environment extraction request to run program");
 }

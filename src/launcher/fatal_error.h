@@ -1,38 +1,20 @@
-// The error table: every code the runtime ends with of its own, and the one
-// function that reports a failure and ends the process. Every subsystem
-// includes this header and nothing else of the launcher.
+// How the runtime ends on a refusal: its numbered line on standard error, then
+// the end of the process with the refusal's code. Only the programs' own rooms
+// (launcher/, and the producer's main) include this header; every other room
+// returns a Verdict (common/verdict.h) and leaves the decision to them.
 #pragma once
 
-// Every exit code the launcher produces of its own. They share the exit-status
-// space with the program's integer results.
-enum ErrorCode : int {
-  kErrInvalidRexxRc = 1000,
-  kErrProgramInfo = 1001,
-  kErrVersionMismatch = 1002,
-  kErrAllocate = 1003,
-  kErrSeek = 1004,
-  kErrOpen = 1005,
-  kErrReadOldHeader = 1006,
-  kErrReadNewHeader = 1007,
-  kErrFindOldHeader = 1008,
-  kErrFindNewHeader = 1009,
-  kErrNoRexxCode = 1010,
-  kErrReadRexxCode = 1011,
-  kErrRexxStart = 1012,
-  kErrReadCodeHeader = 1013,
-  kErrFindCodeHeader = 1014,
-  kErrCorruption = 1015,
-  kErrDecompress = 1016,
-  kErrNoResult = 1017,
-  kErrExtractRequest = 1018,
-  kErrImageCannotRun = 1019,
-  kErrExtensionVersion = 1020,
-  kErrSectionTable = 1021,
-  kErrNoImageBehindRuntime = 1022,
-};
+#include "common/error_codes.h"
+#include "common/verdict.h"
 
-// Writes "SCRIPACK(code): ", the formatted message and a bell and newline to
-// standard error, then ends the process with `code`. Outside text (paths,
-// results) is always an argument, never part of the format.
+// Writes the refusal's line (RefusalLine) to standard error and ends the
+// process with its code.
+[[noreturn]] void FatalError(const Verdict& verdict);
+
+// FatalError for the refusal `code` with the formatted message. Outside text
+// (paths, results) is always an argument, never part of the format.
 [[noreturn]] void FatalError(int code, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// Returns when the verdict passed, else ends the process through FatalError.
+void EndOnRefusal(const Verdict& verdict);

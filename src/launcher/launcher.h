@@ -1,16 +1,14 @@
 // The launcher: the entry's run sequence and the program information it starts
-// from. The error codes and FatalError live in launcher/fatal_error.h.
+// from. The error codes live in common/error_codes.h, FatalError in
+// launcher/fatal_error.h.
 #pragma once
 
 #include <cstdint>
 
-// The interface version the entry is built for and the one the run sequence
-// implements; they must agree.
-constexpr int32_t kExeVersion = 2;
-constexpr int32_t kDllVersion = 2;
+#include "common/version.h"  // kExeVersion, kDllVersion
 
 // Runs the embedded program from start to end and returns its exit code; every
-// failure ends the process inside the step that meets it.
+// refusal ends the process here, with the refusal's line and code.
 int32_t RunRexxExe(int32_t exe_version);
 
 // Finds the running program's full path and argument string in the platform's

@@ -1,15 +1,18 @@
 #include <cstring>
 
-#include "container/rexx_code.h"
-#include "container/rexx_extension.h"
-#include "container/verdict.h"
-#include "execution/image_beside_source.h"
+#include "common/refusal_ending.h"
+#include "common/verdict.h"
+#include "execution/packed_program.h"
 #include "execution/run_rexx_code.h"
 #include "extraction/handle_extract_request.h"
 #include "launcher/fatal_error.h"
 #include "launcher/launcher.h"
+#include "platform/stack_exhaustion.h"
 
 int32_t RunRexxExe(int32_t exe_version) {
+  // A refusal met inside the interpreter's own calls ends the process as any
+  // other does.
+  InstallRefusalEnding(FatalError);
   const char* full_path = nullptr;
   const char* argument_string = nullptr;
   QueryProgramInfo(&full_path, &argument_string);
@@ -23,20 +26,27 @@ int32_t RunRexxExe(int32_t exe_version) {
                full_path, exe_version, kDllVersion);
   }
 
-  RexxCodeHeader header{};
-  uint8_t* body = nullptr;
-  uint32_t body_length = 0;
+  // Kept to the end of the process on purpose, never released: the
+  // interpreter may refer to it until then, and releasing a large body would
+  // only cost time. Reachable from here, so no leak checker counts it as lost.
+  static PackedProgram& program = *new PackedProgram;
   // Sections are verified before anything runs, though only later steps use
   // them.
-  std::vector<RexxSection> sections;
-  LoadRexxCodeAndSections(&header, &body, &body_length, &sections, full_path);
-  uint32_t scramble_key = DecodeRexxCode(header, &body, &body_length, full_path);
-  DecodeRexxSections(scramble_key, &sections, full_path);
-  std::vector<BundledRoutine> routines = BundledRoutines(sections);
-  HandleExtractRequest(full_path, body, body_length, scramble_key, routines);
-  const RexxSection* image = nullptr;
-  FindImageBesideSource(header, sections, &image);
-  return RunRexxCode(header, body, body_length, full_path, argument_copy, routines,
-                     image != nullptr ? image->bytes.get() : nullptr,
-                     image != nullptr ? image->length : 0);
+  EndOnRefusal(OpenPackedProgram(full_path, &program));
+  std::vector<BundledRoutine> routines = BundledRoutines(program.sections);
+  EndOnRefusal(HandleExtractRequest(full_path, program.body.data(), program.body.length,
+                                    program.scramble_key, routines));
+  // Calls nested deeper than the stack holds end the run with a line of their
+  // own instead of a SIGSEGV.
+  EndOnStackExhaustion(
+      RefusalLine(Refusal(kErrRexxStart, "Calls nested too deeply: the stack is exhausted (%s)",
+                          full_path)),
+      kErrRexxStart);
+  const RexxSection* image = program.image;
+  int32_t exit_code = 0;
+  EndOnRefusal(RunRexxCode(program.header, program.body.data(), program.body.length, full_path,
+                           argument_copy, &exit_code, routines,
+                           image != nullptr ? image->bytes.get() : nullptr,
+                           image != nullptr ? image->length : 0));
+  return exit_code;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "build_config.h"
+#include "common/version.h"
 
 const char kRuntimeUsage[] =
     "Usage: scripack-run FILE [ARGUMENT...]\n"

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 // Below this size page faults cost little and a buffer's pages may share huge
 // pages with the rest of the heap, so no hint is given.
@@ -16,3 +19,16 @@ void* AllocateBodyBuffer(std::size_t size);
 // The huge-page hint alone, for a large buffer allocated otherwise, before
 // anything is written to it.
 void AdviseHugePages(void* buffer, std::size_t size);
+
+// A body's bytes with their owner: a buffer from AllocateBodyBuffer (or
+// malloc), released with std::free when the BodyBuffer goes, and the number of
+// bytes it holds.
+struct BodyBuffer {
+  struct Free {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<uint8_t, Free> bytes;
+  uint32_t length = 0;
+
+  uint8_t* data() const { return bytes.get(); }
+};

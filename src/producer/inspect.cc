@@ -7,14 +7,14 @@
 #include <ctime>
 #include <filesystem>
 
+#include "common/error_codes.h"
+#include "common/verdict.h"
 #include "container/code_hash.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
-#include "container/verdict.h"
 #include "execution/image_beside_source.h"
 #include "execution/image_identification.h"
 #include "extraction/extract_request.h"
-#include "launcher/fatal_error.h"
 #include "platform/program_path.h"
 #include "producer/read_program.h"
 #include "producer/report_error.h"
@@ -166,21 +166,20 @@ int InspectPackedFile(const std::string& file) {
   // The runtime's own checks, so that whatever the runtime refuses is refused
   // here with its numbered line.
   RexxCodeHeader header{};
-  uint8_t* body = nullptr;
-  uint32_t body_length = 0;
+  BodyBuffer body;
   ContainerPlace place;
   std::vector<RexxSection> sections;
-  Verdict loading = ReadRexxCodeAndSections(&header, &body, &body_length, &sections,
+  Verdict loading = ReadRexxCodeAndSections(&header, &body, &sections,
                                             full_path.c_str(), &place);
   if (!Passed(loading)) {
     std::fputs(RefusalLine(loading).c_str(), stderr);
     return kExitFailure;
   }
   uint32_t scramble_key = 0;  // only decoded, never shown
-  Verdict decoding = VerifyRexxCode(header, &body, &body_length, full_path.c_str(), &scramble_key);
+  Verdict decoding = VerifyRexxCode(header, &body, full_path.c_str(), &scramble_key);
   RexxCodeExtension extension = DecodeRexxCodeExtension(header);
   CheckStates body_checks =
-      CodeChecks(decoding, body, body_length, header.Checksum, extension.hash);
+      CodeChecks(decoding, body.data(), body.length, header.Checksum, extension.hash);
   bool body_decoded = Passed(decoding);
   // Each section on its own, so that every one is shown; the runtime stops at
   // the first refusal, which is the one reported.
@@ -190,7 +189,7 @@ int InspectPackedFile(const std::string& file) {
     if (Passed(decoding)) decoding = section_verdicts.back();
   }
   Verdict running = Passed(decoding)
-                        ? CheckImageRunsHere(header, body, body_length, full_path.c_str())
+                        ? CheckImageRunsHere(header, body.data(), body.length, full_path.c_str())
                         : decoding;
 
   bool plain = HeaderScrambleKey(header) == 0;
@@ -210,9 +209,8 @@ int InspectPackedFile(const std::string& file) {
   if (extension.marked) PrintExtension(extension, body_checks, sections, section_verdicts);
   // Only a decoded body shows what the image holds.
   if (body_decoded && header.CodeForm != kCodeFormSource) {
-    PrintImageIdentification(body, body_length);
+    PrintImageIdentification(body.data(), body.length);
   }
-  std::free(body);
   // What runs, once everything verifies: the runtime's own choice.
   if (Passed(decoding)) std::printf("stored: %s\n", StoredForms(header, sections));
   std::printf("extraction request: %s\n", ExtractRequestName(full_path.c_str()).c_str());

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/error_codes.h"
 #include "container/packed_layout.h"
 #include "container/rexx_code.h"
 #include "container/standalone_trailer.h"
-#include "launcher/fatal_error.h"
 #include "producer/stub.h"
 
 namespace {
@@ -40,10 +40,8 @@ bool IsPackedFile(const std::string& path) {
   // file's runtime, where its trailer says) lead to a whole container header. What comes after (a damaged body, a cut section table)
   // does not make the file anything else.
   RexxCodeHeader header{};
-  uint8_t* body = nullptr;
-  uint32_t body_length = 0;
+  BodyBuffer body;
   ContainerPlace place;
-  Verdict verdict = ReadRexxCode(&header, &body, &body_length, path.c_str(), &place);
-  std::free(body);
+  Verdict verdict = ReadRexxCode(&header, &body, path.c_str(), &place);
   return Passed(verdict) || (header.Magic == kRexxCodeMagic && verdict.code != kErrReadCodeHeader);
 }

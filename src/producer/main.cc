@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "common/version.h"
 #include "producer/binfmt.h"
 #include "producer/command_line.h"
 #include "producer/inspect.h"

@@ -15,17 +15,14 @@
 
 Verdict CheckPackedFile(const char* full_path, ContainerPlace* place) {
   RexxCodeHeader header{};
-  uint8_t* body = nullptr;
-  uint32_t body_length = 0;
+  BodyBuffer body;
   std::vector<RexxSection> sections;
-  Verdict verdict = ReadRexxCodeAndSections(&header, &body, &body_length, &sections, full_path,
-                                            place);
+  Verdict verdict = ReadRexxCodeAndSections(&header, &body, &sections, full_path, place);
   uint32_t scramble_key = 0;
   if (Passed(verdict)) {
-    verdict = VerifyRexxCode(header, &body, &body_length, full_path, &scramble_key);
+    verdict = VerifyRexxCode(header, &body, full_path, &scramble_key);
   }
   if (Passed(verdict)) verdict = VerifyRexxSections(scramble_key, &sections, full_path);
-  std::free(body);
   return verdict;
 }
 

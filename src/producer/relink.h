@@ -5,7 +5,7 @@
 #include <string>
 
 #include "container/rexx_code.h"
-#include "container/verdict.h"
+#include "common/verdict.h"
 
 struct RelinkOptions {
   std::string packed;

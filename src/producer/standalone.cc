@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "build_config.h"
+#include "common/version.h"
 #include "container/byte_order.h"
 #include "container/runtime_identity.h"
 #include "container/standalone_trailer.h"

@@ -1,4 +1,4 @@
-// DecodeRexxCode works through a scrambled body a chunk at a time; its result
+// VerifyRexxCode works through a scrambled body a chunk at a time; its result
 // must be that of three whole-body passes done byte by byte: descramble,
 // copy, checksum. Bodies straddle the chunk boundaries.
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include "build_config.h"
 #include "container/rexx_code.h"
+#include "launcher/fatal_error.h"
 #include "tests/support/child_process.h"
 #include "tests/support/reference_models.h"
 
@@ -58,13 +59,13 @@ struct Decoded {
 
 // As the run sequence calls it: on a heap buffer holding the stored body.
 Decoded Decode(const RexxCodeHeader& header, const std::vector<uint8_t>& stored) {
-  auto* body = static_cast<uint8_t*>(std::malloc(stored.size() + 1));
-  if (!stored.empty()) std::memcpy(body, stored.data(), stored.size());
-  auto length = static_cast<uint32_t>(stored.size());
+  BodyBuffer body;
+  body.bytes.reset(static_cast<uint8_t*>(std::malloc(stored.size() + 1)));
+  if (!stored.empty()) std::memcpy(body.data(), stored.data(), stored.size());
+  body.length = static_cast<uint32_t>(stored.size());
   Decoded result;
-  result.scramble_key = DecodeRexxCode(header, &body, &length, "/x/tool");
-  result.body.assign(body, body + length);
-  std::free(body);
+  EndOnRefusal(VerifyRexxCode(header, &body, "/x/tool", &result.scramble_key));
+  result.body.assign(body.data(), body.data() + body.length);
   return result;
 }
 
@@ -139,7 +140,7 @@ TEST(DecodeInChunksTest, CapacityCoversTheWholeBody) {
 }
 
 // The chunk descrambler continues wherever a body is split, not only at the
-// chunk size DecodeRexxCode uses.
+// chunk size VerifyRexxCode uses.
 TEST(DecodeInChunksTest, DescramblingInPiecesMatchesTheWholeBody) {
   std::mt19937 random(11);
   const uint32_t length = 3001;

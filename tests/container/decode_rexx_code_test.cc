@@ -8,6 +8,7 @@
 
 #include "build_config.h"
 #include "container/rexx_code.h"
+#include "launcher/fatal_error.h"
 #include "tests/support/packed_image.h"
 
 namespace {
@@ -126,8 +127,8 @@ TEST(ExpandTest, CopiesWhatFitsAndRefusesWhatDoesNot) {
   EXPECT_EQ(std::string(small, small + 4), std::string(4, '\x09'));
 }
 
-// DecodeRexxCode on an image from the fixture builder, as the run sequence
-// calls it after loading.
+// VerifyRexxCode on an image from the fixture builder, as the run sequence
+// calls it after loading: a refusal ends the process.
 struct Decoded {
   uint32_t scramble_key;
   bool buffer_replaced;
@@ -135,15 +136,15 @@ struct Decoded {
 };
 
 Decoded Decode(const PackedImage& image) {
-  auto* body = static_cast<uint8_t*>(std::malloc(image.stored_body.size() + 1));
-  std::memcpy(body, image.stored_body.data(), image.stored_body.size());
-  uint32_t length = static_cast<uint32_t>(image.stored_body.size());
-  uint8_t* const stored = body;
+  BodyBuffer body;
+  body.bytes.reset(static_cast<uint8_t*>(std::malloc(image.stored_body.size() + 1)));
+  std::memcpy(body.data(), image.stored_body.data(), image.stored_body.size());
+  body.length = static_cast<uint32_t>(image.stored_body.size());
+  uint8_t* const stored = body.data();
   Decoded result;
-  result.scramble_key = DecodeRexxCode(image.header, &body, &length, "/x/tool");
-  result.buffer_replaced = body != stored;
-  result.body.assign(reinterpret_cast<char*>(body), length);
-  std::free(body);
+  EndOnRefusal(VerifyRexxCode(image.header, &body, "/x/tool", &result.scramble_key));
+  result.buffer_replaced = body.data() != stored;
+  result.body.assign(reinterpret_cast<char*>(body.data()), body.length);
   return result;
 }
 

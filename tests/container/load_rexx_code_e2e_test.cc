@@ -309,18 +309,17 @@ TEST_F(LoadRexxCodeTest, FieldsNobodyExaminesAndTrailingBytesHaveNoEffect) {
     WriteFile(path, SerializePackedImage(image));
 
     RexxCodeHeader header{};
-    uint8_t* body = nullptr;
-    uint32_t body_length = 0;
-    LoadRexxCode(&header, &body, &body_length, path.c_str());
-    ASSERT_EQ(body_length, image.stored_body.size());
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(body), body_length), image.stored_body);
+    BodyBuffer body;
+    ContainerPlace place;
+    ASSERT_TRUE(Passed(ReadRexxCode(&header, &body, path.c_str(), &place)));
+    ASSERT_EQ(body.length, image.stored_body.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(body.data()), body.length), image.stored_body);
     EXPECT_EQ(header.HeaderLength, image.header.HeaderLength);
     EXPECT_EQ(header.Stamp, image.header.Stamp);
     EXPECT_EQ(header.Checksum, image.header.Checksum);
     EXPECT_EQ(header.KeyField, image.header.KeyField);
     EXPECT_EQ(std::string(header.Reserved, header.Reserved + 24),
               std::string(image.header.Reserved, image.header.Reserved + 24));
-    std::free(body);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "execution/run_rexx_code.h"
 #include "interpreter/rexx_binding.h"
+#include "launcher/fatal_error.h"
 
 namespace {
 
@@ -19,8 +20,11 @@ int32_t RunWith(const std::vector<BundledRoutine>& routines) {
   char argument[] = "";
   g_called = false;
   g_exits.clear();
-  return RunRexxCode(header, reinterpret_cast<const uint8_t*>(program.data()),
-                     static_cast<uint32_t>(program.size()), "/opt/tool", argument, routines);
+  int32_t exit_code = 0;
+  EndOnRefusal(RunRexxCode(header, reinterpret_cast<const uint8_t*>(program.data()),
+                           static_cast<uint32_t>(program.size()), "/opt/tool", argument,
+                           &exit_code, routines));
+  return exit_code;
 }
 
 TEST(ExitListTest, AProgramWithoutRoutinesGetsNoExits) {

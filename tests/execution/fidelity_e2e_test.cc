@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "launcher/fatal_error.h"
+#include "common/error_codes.h"
 #include "platform/program_path.h"
 #include "tests/support/scripack_command.h"
 

@@ -7,6 +7,9 @@
 
 #include "execution/run_rexx_code.h"
 #include "interpreter/rexx_binding.h"
+#include "launcher/fatal_error.h"
+#include "tests/support/child_process.h"
+#include "tests/support/packed_image.h"
 
 namespace {
 
@@ -27,7 +30,9 @@ int32_t RunWithAnswer(const std::string& answer) {
   header.CodeForm = kCodeFormSource;
   const uint8_t body[] = "return";
   char argument_copy[] = "";
-  return RunRexxCode(header, body, sizeof body - 1, "/x/tool", argument_copy);
+  int32_t exit_code = 0;
+  EndOnRefusal(RunRexxCode(header, body, sizeof body - 1, "/x/tool", argument_copy, &exit_code));
+  return exit_code;
 }
 
 TEST(FullResultBufferTest, ResultTextStopsAtTheLengthOfAnUnterminatedBuffer) {

@@ -9,6 +9,7 @@
 
 #include "execution/run_rexx_code.h"
 #include "interpreter/rexx_binding.h"
+#include "launcher/fatal_error.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -33,8 +34,10 @@ TEST(RegisteredFunctionTest, ComesBeforeABundledRoutine) {
     RexxCodeHeader header{};
     header.CodeForm = kCodeFormSource;
     char argument[] = "";
-    RunRexxCode(header, reinterpret_cast<const uint8_t*>(program.data()),
-                static_cast<uint32_t>(program.size()), "/opt/tool", argument, routines);
+    int32_t exit_code = 0;
+    EndOnRefusal(RunRexxCode(header, reinterpret_cast<const uint8_t*>(program.data()),
+                             static_cast<uint32_t>(program.size()), "/opt/tool", argument,
+                             &exit_code, routines));
   });
   EXPECT_EQ(run.out, "registered bundled\n");
   EXPECT_EQ(run.err, "");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "execution/run_rexx_code.h"
+#include "launcher/fatal_error.h"
 #include "tests/execution/regina_tokeniser.h"
 #include "tests/execution/result_cases.h"
 #include "tests/support/child_process.h"
@@ -29,8 +30,10 @@ int32_t RunProgram(const std::string& program, uint32_t code_form = kCodeFormSou
   std::vector<uint8_t> body(program.begin(), program.end());
   std::vector<char> argument_copy(arguments.begin(), arguments.end());
   argument_copy.push_back('\0');
-  return RunRexxCode(header, body.data(), static_cast<uint32_t>(body.size()), kFullPath,
-                     argument_copy.data());
+  int32_t exit_code = 0;
+  EndOnRefusal(RunRexxCode(header, body.data(), static_cast<uint32_t>(body.size()), kFullPath,
+                           argument_copy.data(), &exit_code));
+  return exit_code;
 }
 
 TEST(RunRexxCodeTest, ReturnsTheIntegerResultInFull) {

@@ -12,6 +12,7 @@
 
 #include "extraction/extract_request.h"
 #include "extraction/handle_extract_request.h"
+#include "launcher/fatal_error.h"
 #include "launcher/launcher.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_platform.h"
@@ -99,8 +100,8 @@ class HandleExtractRequestTest : public ::testing::Test {
   Outcome Request(const std::string& name, const std::string& value, uint32_t key,
                   const std::string& body = kBody) {
     return RunInDirectory(dir_.path(), {{name, value}}, [&] {
-      HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(body.data()),
-                           static_cast<uint32_t>(body.size()), key);
+      EndOnRefusal(HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(body.data()),
+                                        static_cast<uint32_t>(body.size()), key));
     });
   }
 
@@ -195,8 +196,9 @@ TEST_F(HandleExtractRequestTest, RequestNameIsTheWholePathHoweverLong) {
   std::string name = AsciiUpper(full_path);
   auto request = [&](const std::string& variable) {
     return RunInDirectory(dir_.path(), {{variable, "0"}}, [&] {
-      HandleExtractRequest(full_path.c_str(), reinterpret_cast<const uint8_t*>(kBody.data()),
-                           static_cast<uint32_t>(kBody.size()), 0);
+      EndOnRefusal(HandleExtractRequest(full_path.c_str(),
+                                        reinterpret_cast<const uint8_t*>(kBody.data()),
+                                        static_cast<uint32_t>(kBody.size()), 0));
     });
   };
 
@@ -246,8 +248,8 @@ TEST_F(HandleExtractRequestTest, OutputThatCannotBeOpenedIsReportedWithoutASecon
     bool had_target = Exists(d.File("target"));
 
     Outcome outcome = RunInDirectory(d.File("work"), {{kRequestName, "1A2B3C4D"}}, [] {
-      HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
-                           static_cast<uint32_t>(kBody.size()), 0x1A2B3C4D);
+      EndOnRefusal(HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
+                                        static_cast<uint32_t>(kBody.size()), 0x1A2B3C4D));
     });
     ExpectEndedWith1018(outcome);
     EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kCannotOpenOutput);
@@ -296,8 +298,8 @@ TEST_F(HandleExtractRequestTest, AFailedWriteIsReportedAndLeavesTheEarlierOutput
     Outcome outcome = RunInDirectory(dir_.path(), {{kRequestName, "0"}}, [&] {
       rlimit limit{c.limit, RLIM_INFINITY};
       setrlimit(RLIMIT_FSIZE, &limit);
-      HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(body.data()),
-                           static_cast<uint32_t>(body.size()), 0);
+      EndOnRefusal(HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(body.data()),
+                                        static_cast<uint32_t>(body.size()), 0));
     });
     ExpectEndedWith1018(outcome);
     EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kWriteFailed);
@@ -317,8 +319,8 @@ TEST_F(HandleExtractRequestTest, OutputIsANewFileNeverWrittenThroughTheOldOne) {
 
   Outcome outcome = RunInDirectory(dir_.path(), {{kRequestName, "1A2B3C4D"}}, [] {
     umask(077);
-    HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
-                         static_cast<uint32_t>(kBody.size()), 0x1A2B3C4D);
+    EndOnRefusal(HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
+                                      static_cast<uint32_t>(kBody.size()), 0x1A2B3C4D));
   });
   ExpectEndedWith1018(outcome);
   EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kDataWritten);
@@ -412,8 +414,8 @@ TEST_F(HandleExtractRequestTest, AnAcceptedKeyWritesEachRoutineBesideTheProgram)
                                           routine("../escape", first)};
   WriteFile(dir_.File("BOOTSTRP.OUT.twice"), "old");
   Outcome outcome = RunInDirectory(dir_.path(), {{kRequestName, "1234"}}, [&] {
-    HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
-                         static_cast<uint32_t>(kBody.size()), 0x1234, routines);
+    EndOnRefusal(HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
+                                      static_cast<uint32_t>(kBody.size()), 0x1234, routines));
   });
   ExpectEndedWith1018(outcome);
   EXPECT_EQ(outcome.run.out, kRequestFound + kKeyCorrect + kDataWritten +
@@ -427,8 +429,8 @@ TEST_F(HandleExtractRequestTest, AnAcceptedKeyWritesEachRoutineBesideTheProgram)
   // A wrong key writes none of them.
   TempDir other;
   Outcome refused = RunInDirectory(other.path(), {{kRequestName, "1235"}}, [&] {
-    HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
-                         static_cast<uint32_t>(kBody.size()), 0x1234, routines);
+    EndOnRefusal(HandleExtractRequest(kFullPath, reinterpret_cast<const uint8_t*>(kBody.data()),
+                                      static_cast<uint32_t>(kBody.size()), 0x1234, routines));
   });
   ExpectEndedWith1018(refused);
   EXPECT_FALSE(Exists(other.File("BOOTSTRP.OUT")));

@@ -1,28 +1,33 @@
 #include "tests/fuzz/packed_file_reader.h"
 
-#include "container/rexx_code.h"
-#include "container/rexx_extension.h"
+#include "common/verdict.h"
+#include "execution/packed_program.h"
 #include "execution/run_rexx_code.h"
-#include "tests/fuzz/fatal_exit.h"
-#include "tests/fuzz/kept_resources.h"
+
+namespace {
+
+// The run sequence's steps up to the result's conversion, the extraction
+// request left out.
+Verdict Read(const char* path, int32_t* exit_code) {
+  PackedProgram program;
+  Verdict verdict = OpenPackedProgram(path, &program);
+  if (!Passed(verdict)) return verdict;
+  char argument_copy[] = "";
+  const RexxSection* image = program.image;
+  return RunRexxCode(program.header, program.body.data(), program.body.length, path,
+                     argument_copy, exit_code, {},
+                     image != nullptr ? image->bytes.get() : nullptr,
+                     image != nullptr ? image->length : 0);
+}
+
+}  // namespace
 
 ReadOutcome ReadPackedFile(const char* path) {
   ReadOutcome outcome;
-  KeptResources kept;
-  try {
-    RexxCodeHeader header{};
-    uint8_t* body = nullptr;
-    uint32_t body_length = 0;
-    std::vector<RexxSection> sections;
-    LoadRexxCodeAndSections(&header, &body, &body_length, &sections, path);
-    uint32_t scramble_key = DecodeRexxCode(header, &body, &body_length, path);
-    DecodeRexxSections(scramble_key, &sections, path);
-    char argument_copy[] = "";
-    outcome.code = RunRexxCode(header, body, body_length, path, argument_copy);
-  } catch (const FatalExit& exit) {
-    outcome.fatal = true;
-    outcome.code = exit.code;
-    outcome.message = exit.message;
-  }
+  int32_t exit_code = 0;
+  Verdict verdict = Read(path, &exit_code);
+  outcome.fatal = !Passed(verdict);
+  outcome.code = outcome.fatal ? verdict.code : exit_code;
+  outcome.message = verdict.message;
   return outcome;
 }

@@ -47,13 +47,10 @@ class PackCommandTest : public ::testing::Test {
 // The sections of a packed file, verified as the runtime verifies them.
 std::vector<RexxSection> VerifiedSections(const std::string& path, uint32_t scramble_key) {
   RexxCodeHeader header{};
-  uint8_t* body = nullptr;
-  uint32_t body_length = 0;
+  BodyBuffer body;
   std::vector<RexxSection> sections;
   ContainerPlace place;
-  EXPECT_TRUE(Passed(ReadRexxCodeAndSections(&header, &body, &body_length, &sections,
-                                             path.c_str(), &place)));
-  std::free(body);
+  EXPECT_TRUE(Passed(ReadRexxCodeAndSections(&header, &body, &sections, path.c_str(), &place)));
   EXPECT_TRUE(Passed(VerifyRexxSections(scramble_key, &sections, path.c_str())));
   return sections;
 }

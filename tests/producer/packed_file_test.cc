@@ -10,6 +10,7 @@
 #include "container/exe_headers.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
+#include "execution/packed_program.h"
 #include "producer/binfmt.h"
 #include "producer/packed_file.h"
 #include "producer/stub.h"
@@ -180,15 +181,14 @@ TEST(PackedFileTest, TheRuntimesLoaderReadsBackEveryForm) {
         PackedContents contents = Contents(c.code, c.code_form, marked, compress);
         if (marked) contents.sections = {{kSectionRoutine, kCodeFormSource, "helper", large, {}}};
         WriteFile(path, BuildPackedFile(DefaultStub(), contents, c.key, 0));
-        RexxCodeHeader header{};
-        uint8_t* body = nullptr;
-        uint32_t length = 0;
-        std::vector<RexxSection> sections;
-        LoadRexxCodeAndSections(&header, &body, &length, &sections, path.c_str());
-        EXPECT_EQ(DecodeRexxCode(header, &body, &length, path.c_str()), c.key);
-        DecodeRexxSections(c.key, &sections, path.c_str());
+        PackedProgram program;
+        ASSERT_TRUE(Passed(OpenPackedProgram(path.c_str(), &program)));
+        EXPECT_EQ(program.scramble_key, c.key);
+        const RexxCodeHeader& header = program.header;
+        const std::vector<RexxSection>& sections = program.sections;
         EXPECT_EQ(header.CodeForm, c.code_form);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(body), length), c.code);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(program.body.data()), program.body.length),
+                  c.code);
         ASSERT_EQ(sections.size(), marked ? 1u : 0u);
         if (marked) {
           EXPECT_EQ(sections[0].entry.name, "helper");
@@ -196,7 +196,6 @@ TEST(PackedFileTest, TheRuntimesLoaderReadsBackEveryForm) {
                                 sections[0].length),
                     large);
         }
-        std::free(body);
       }
     }
   }

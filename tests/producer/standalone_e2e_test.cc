@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "common/version.h"
 #include "container/standalone_trailer.h"
 #include "platform/program_path.h"
 #include "tests/support/scripack_command.h"

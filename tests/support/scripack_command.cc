@@ -1,6 +1,7 @@
 #include "tests/support/scripack_command.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -22,13 +23,16 @@ ProcessResult RunScripack(std::vector<std::string> arguments, const std::string&
 }
 
 DecodedFile DecodePackedFile(const std::string& path) {
+  PackedProgram program;
+  Verdict verdict = OpenPackedProgram(path.c_str(), &program);
+  if (!Passed(verdict)) {
+    std::fputs(RefusalLine(verdict).c_str(), stderr);
+    std::exit(verdict.code);
+  }
   DecodedFile decoded{};
-  uint8_t* body = nullptr;
-  uint32_t length = 0;
-  LoadRexxCode(&decoded.header, &body, &length, path.c_str());
-  decoded.scramble_key = DecodeRexxCode(decoded.header, &body, &length, path.c_str());
-  decoded.body.assign(reinterpret_cast<char*>(body), length);
-  std::free(body);
+  decoded.header = program.header;
+  decoded.scramble_key = program.scramble_key;
+  decoded.body.assign(reinterpret_cast<char*>(program.body.data()), program.body.length);
   return decoded;
 }
 

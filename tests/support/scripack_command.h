@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "container/rexx_code.h"
+#include "execution/packed_program.h"
 #include "tests/support/child_process.h"
 
 // PATH with the build directory first, so that packed files started by a
@@ -22,8 +23,8 @@ struct DecodedFile {
   uint32_t scramble_key;
 };
 
-// LoadRexxCode and DecodeRexxCode on `path`, in this process; a file they
-// refuse ends the test binary with the runtime's message.
+// OpenPackedProgram on `path`, in this process; a file it refuses ends the
+// test binary with the runtime's line and code.
 DecodedFile DecodePackedFile(const std::string& path);
 
 // `text` single-quoted for a POSIX shell.

@@ -1,10 +1,10 @@
-#include "container/verdict.h"
+#include "common/verdict.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
-#include "launcher/fatal_error.h"
+#include "common/error_codes.h"
 
 std::string FormatMessage(const char* format, va_list args) {
   va_list counting;
@@ -29,10 +29,13 @@ Verdict CheckAllocation(const void* buffer, unsigned long size, const char* full
   return Refusal(kErrAllocate, "Allocate(%lu) for rexx code failed (%s)", size, full_path);
 }
 
-void EndOnRefusal(const Verdict& verdict) {
-  if (!Passed(verdict)) FatalError(verdict.code, "%s", verdict.message.c_str());
+Verdict ToldRefusal(int code) {
+  Verdict verdict{code, ""};
+  verdict.told = true;
+  return verdict;
 }
 
 std::string RefusalLine(const Verdict& verdict) {
+  if (verdict.told) return "";
   return "SCRIPACK(" + std::to_string(verdict.code) + "): " + verdict.message + "\a\n";
 }

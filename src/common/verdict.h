@@ -1,15 +1,17 @@
-// The outcome of a check on a packed file. The checks themselves never decide
-// what happens next: the runtime ends the process with the refusal's numbered
-// line, `scripack inspect` prints that same line in its report, and the fuzz
-// target moves on to its next input.
+// The outcome of a check or a step. The rooms that check never decide what
+// happens next: the runtime ends the process with the refusal's numbered line
+// (launcher/fatal_error.h), `scripack inspect` prints that same line in its
+// report, and the fuzz target moves on to its next input.
 #pragma once
 
 #include <cstdarg>
 #include <string>
 
-struct Verdict {
+struct [[nodiscard]] Verdict {
   int code = 0;         // 0 when the check passed, else the runtime's error code
   std::string message;  // the error row's message with its values filled in
+  bool told = false;    // the refusal was told already (the interpreter reports
+                        // its own failures): it ends with its code, no line
 };
 
 inline bool Passed(const Verdict& verdict) { return verdict.code == 0; }
@@ -25,9 +27,9 @@ Verdict Refusal(int code, const char* format, ...) __attribute__((format(printf,
 // the program of `full_path`.
 Verdict CheckAllocation(const void* buffer, unsigned long size, const char* full_path);
 
-// The runtime's reaction to a verdict: returns when it passed, else ends the
-// process through FatalError with the refusal's code and message.
-void EndOnRefusal(const Verdict& verdict);
+// A refusal with `code` whose reason was told already (see Verdict::told).
+Verdict ToldRefusal(int code);
 
-// The line FatalError writes for a refusal, bell and newline included.
+// The one form of a refusal's line: "SCRIPACK(code): ", the message, a bell
+// and a newline; nothing for a refusal told already.
 std::string RefusalLine(const Verdict& verdict);
