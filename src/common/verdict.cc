@@ -35,7 +35,11 @@ Verdict ToldRefusal(int code) {
   return verdict;
 }
 
+std::string RefusalText(const Verdict& verdict) {
+  return "SCRIPACK(" + std::to_string(verdict.code) + "): " + verdict.message;
+}
+
 std::string RefusalLine(const Verdict& verdict) {
   if (verdict.told) return "";
-  return "SCRIPACK(" + std::to_string(verdict.code) + "): " + verdict.message + "\a\n";
+  return RefusalText(verdict) + "\a\n";
 }

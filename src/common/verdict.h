@@ -30,6 +30,10 @@ Verdict CheckAllocation(const void* buffer, unsigned long size, const char* full
 // A refusal with `code` whose reason was told already (see Verdict::told).
 Verdict ToldRefusal(int code);
 
-// The one form of a refusal's line: "SCRIPACK(code): ", the message, a bell
-// and a newline; nothing for a refusal told already.
+// The one form of a refusal's line: RefusalText, a bell and a newline; nothing
+// for a refusal told already.
 std::string RefusalLine(const Verdict& verdict);
+
+// "SCRIPACK(code): " and the message, as a line quotes it elsewhere (the
+// producer's own messages).
+std::string RefusalText(const Verdict& verdict);

@@ -40,8 +40,7 @@ int RelinkPackedFile(const RelinkOptions& options) {
   ContainerPlace place;
   Verdict verdict = CheckPackedFile(full_path.c_str(), &place);
   if (!Passed(verdict)) {
-    ReportError("cannot relink '%s': SCRIPACK(%d): %s", options.packed.c_str(), verdict.code,
-                verdict.message.c_str());
+    ReportError("cannot relink '%s': %s", options.packed.c_str(), RefusalText(verdict).c_str());
     return kExitFailure;
   }
   std::string bytes;
