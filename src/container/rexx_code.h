@@ -1,6 +1,6 @@
-// The container that carries the program: its 52-byte header, how it is found
-// and read from the packed file, and how its body is descrambled, expanded and
-// verified.
+// The container that carries the program: its 52-byte header, and how its
+// body is descrambled, expanded and verified. Finding and reading it in a
+// packed file is container/load_rexx_code.h.
 #pragma once
 
 #include <cstddef>
@@ -78,26 +78,6 @@ uint16_t HeaderChecksum(const RexxCodeHeader& header);
 
 RexxCodeHeader DecodeRexxCodeHeader(const uint8_t (&bytes)[kRexxCodeHeaderSize]);
 void EncodeRexxCodeHeader(const RexxCodeHeader& header, uint8_t (&bytes)[kRexxCodeHeaderSize]);
-
-// Where the executable headers put the container: e_lfanew and the LX
-// header's debug-information offset and length, counted from the image's
-// start; and where the image lies in its file (a standalone file's image
-// starts behind the runtime and ends before the trailer).
-struct ContainerPlace {
-  uint32_t new_header_offset = 0;
-  uint32_t code_offset = 0;
-  uint32_t code_length = 0;
-  uint64_t image_offset = 0;
-  uint64_t image_end = 0;
-};
-
-// Reads the container of the file `full_path` names: fills `header` and
-// `body`, a buffer of exactly StoredLength bytes holding the stored body.
-// A refusal is the runtime's error row for the step that failed; then `body`
-// is empty (`header` and `place` may hold what was read) and nothing stays
-// open.
-Verdict ReadRexxCode(RexxCodeHeader* header, BodyBuffer* body, const char* full_path,
-                     ContainerPlace* place);
 
 // Descrambles and expands the body unless it is stored plain, then verifies its
 // checksum. The body's buffer may be replaced by the expansion (the old one is

@@ -180,16 +180,6 @@ struct RexxSection {
   uint32_t length = 0;
 };
 
-// As ReadRexxCode; for a marked container with a section table it also reads
-// the table and the sections' stored bytes from the same open file, every
-// offset and length checked against the file's size first. A marker of
-// another version is refused with 1020, a damaged table with 1021, and a
-// container that does not declare the intact table behind its body with 1015.
-// (ReadRexxCode reads and checks them too, and lets them go.)
-Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, BodyBuffer* body,
-                                std::vector<RexxSection>* sections, const char* full_path,
-                                ContainerPlace* place);
-
 // Descrambles, expands and verifies a section as VerifyRexxCode does the
 // body, with the body's scramble key, refusing with the same codes. Its bytes
 // become the decoded ones once expanded, also when the checks then fail.

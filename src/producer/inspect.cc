@@ -7,6 +7,7 @@
 
 #include "common/error_codes.h"
 #include "common/verdict.h"
+#include "container/load_rexx_code.h"
 #include "container/code_hash.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/verdict.h"
+#include "container/load_rexx_code.h"
 #include "container/rexx_code.h"
 #include "container/store_code.h"
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "container/load_rexx_code.h"
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
 #include "container/rexx_code.h"
