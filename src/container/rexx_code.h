@@ -79,12 +79,6 @@ uint16_t HeaderChecksum(const RexxCodeHeader& header);
 RexxCodeHeader DecodeRexxCodeHeader(const uint8_t (&bytes)[kRexxCodeHeaderSize]);
 void EncodeRexxCodeHeader(const RexxCodeHeader& header, uint8_t (&bytes)[kRexxCodeHeaderSize]);
 
-// Descrambles and expands the body unless it is stored plain, then verifies its
-// checksum. The body's buffer may be replaced by the expansion (the old one is
-// released). `*scramble_key` receives the scramble key, 0 for a plain body.
-Verdict VerifyRexxCode(const RexxCodeHeader& header, BodyBuffer* body, const char* full_path,
-                       uint32_t* scramble_key);
-
 // Descrambles `length` bytes in place; never fails.
 void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length);
 

@@ -179,12 +179,3 @@ struct RexxSection {
   std::unique_ptr<uint8_t[]> bytes;
   uint32_t length = 0;
 };
-
-// Descrambles, expands and verifies a section as VerifyRexxCode does the
-// body, with the body's scramble key, refusing with the same codes. Its bytes
-// become the decoded ones once expanded, also when the checks then fail.
-Verdict VerifyRexxSection(uint32_t scramble_key, RexxSection* section, const char* full_path);
-
-// VerifyRexxSection on each section in turn, up to the first refusal.
-Verdict VerifyRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
-                           const char* full_path);

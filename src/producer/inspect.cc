@@ -7,8 +7,9 @@
 
 #include "common/error_codes.h"
 #include "common/verdict.h"
-#include "container/load_rexx_code.h"
 #include "container/code_hash.h"
+#include "container/decode_rexx_code.h"
+#include "container/load_rexx_code.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "execution/image_beside_source.h"

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "container/decode_rexx_code.h"
 #include "container/load_rexx_code.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
