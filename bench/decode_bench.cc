@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "container/code_hash.h"
+#include "container/decode_rexx_code.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "container/store_code.h"

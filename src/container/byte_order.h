@@ -39,3 +39,37 @@ inline void StoreLe64(uint8_t* p, uint64_t value) {
   p[6] = static_cast<uint8_t>(value >> 48);
   p[7] = static_cast<uint8_t>(value >> 56);
 }
+
+// Little-endian numbers as they lie in a record on disk: a record of these
+// (and byte arrays) has the stored layout and no padding, so it is read and
+// written with one memcpy, and its fields read and assign as host numbers.
+struct Le16 {
+  uint8_t bytes[2];
+  operator uint16_t() const { return LoadLe16(bytes); }
+  Le16& operator=(uint16_t value) {
+    StoreLe16(bytes, value);
+    return *this;
+  }
+};
+
+struct Le32 {
+  uint8_t bytes[4];
+  operator uint32_t() const { return LoadLe32(bytes); }
+  Le32& operator=(uint32_t value) {
+    StoreLe32(bytes, value);
+    return *this;
+  }
+  Le32& operator+=(uint32_t value) { return *this = *this + value; }
+  Le32& operator-=(uint32_t value) { return *this = *this - value; }
+  Le32& operator|=(uint32_t value) { return *this = *this | value; }
+  Le32& operator^=(uint32_t value) { return *this = *this ^ value; }
+};
+
+struct Le64 {
+  uint8_t bytes[8];
+  operator uint64_t() const { return LoadLe64(bytes); }
+  Le64& operator=(uint64_t value) {
+    StoreLe64(bytes, value);
+    return *this;
+  }
+};

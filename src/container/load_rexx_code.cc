@@ -8,6 +8,7 @@
 #include "common/error_codes.h"
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
+#include "container/load_rexx_code.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "container/section_reader.h"

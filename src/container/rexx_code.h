@@ -1,29 +1,18 @@
-// The container that carries the program: its 52-byte header, how it is found
-// and read from the packed file, and how its body is descrambled, expanded and
-// verified.
+// The container that carries the program: its 52-byte header, and how its
+// body is descrambled, expanded and verified. Finding and reading it in a
+// packed file is container/load_rexx_code.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "common/verdict.h"
+#include "container/byte_order.h"
 #include "platform/body_buffer.h"
 
 constexpr std::size_t kRexxCodeHeaderSize = 52;
 constexpr uint16_t kRexxCodeMagic = 0x24C5;  // stored as the bytes C5 24
 constexpr std::size_t kRexxCodeReservedSize = 24;
-
-// Field offsets within the stored header.
-constexpr std::size_t kMagicOffset = 0;
-constexpr std::size_t kHeaderLengthOffset = 2;
-constexpr std::size_t kStoredLengthOffset = 4;
-constexpr std::size_t kExpandedLengthOffset = 8;
-constexpr std::size_t kCodeFormOffset = 12;
-constexpr std::size_t kStampOffset = 16;
-constexpr std::size_t kChecksumOffset = 20;
-constexpr std::size_t kKeyFieldOffset = 24;
-constexpr std::size_t kReservedOffset = 28;
-static_assert(kReservedOffset + kRexxCodeReservedSize == kRexxCodeHeaderSize);
 
 // CodeForm 2 marks a body of source text; any other value a tokenised image.
 constexpr uint32_t kCodeFormSource = 2;
@@ -45,17 +34,33 @@ constexpr int kExpandCapacityOverflow = 2;   // ExpandedLength + kExpansionSlack
 constexpr int kExpandZstdError = 3;          // a compressed body's frame is damaged
 constexpr int kExpandLengthDiffers = 4;      // it expands to other than ExpandedLength
 
+// The header exactly as stored, described once: its fields read and assign
+// as host numbers, and the record is read and written whole.
 struct RexxCodeHeader {
-  uint16_t Magic;
-  uint16_t HeaderLength;
-  uint32_t StoredLength;
-  uint32_t ExpandedLength;
-  uint32_t CodeForm;
-  uint32_t Stamp;
-  uint32_t Checksum;   // only the low 16 bits are the checksum
-  uint32_t KeyField;   // the scramble key XOR the build's key constant
-  uint8_t Reserved[kRexxCodeReservedSize];
+  Le16 Magic;           // 0x00
+  Le16 HeaderLength;    // 0x02
+  Le32 StoredLength;    // 0x04
+  Le32 ExpandedLength;  // 0x08
+  Le32 CodeForm;        // 0x0C
+  Le32 Stamp;           // 0x10
+  Le32 Checksum;        // 0x14: only the low 16 bits are the checksum
+  Le32 KeyField;        // 0x18: the scramble key XOR the build's key constant
+  uint8_t Reserved[kRexxCodeReservedSize];  // 0x1C
 };
+static_assert(sizeof(RexxCodeHeader) == kRexxCodeHeaderSize, "the stored header has no padding");
+static_assert(alignof(RexxCodeHeader) == 1, "a header may lie at any byte");
+
+// Field offsets within the stored header.
+constexpr std::size_t kMagicOffset = offsetof(RexxCodeHeader, Magic);
+constexpr std::size_t kHeaderLengthOffset = offsetof(RexxCodeHeader, HeaderLength);
+constexpr std::size_t kStoredLengthOffset = offsetof(RexxCodeHeader, StoredLength);
+constexpr std::size_t kExpandedLengthOffset = offsetof(RexxCodeHeader, ExpandedLength);
+constexpr std::size_t kCodeFormOffset = offsetof(RexxCodeHeader, CodeForm);
+constexpr std::size_t kStampOffset = offsetof(RexxCodeHeader, Stamp);
+constexpr std::size_t kChecksumOffset = offsetof(RexxCodeHeader, Checksum);
+constexpr std::size_t kKeyFieldOffset = offsetof(RexxCodeHeader, KeyField);
+constexpr std::size_t kReservedOffset = offsetof(RexxCodeHeader, Reserved);
+static_assert(kKeyFieldOffset == 0x18 && kReservedOffset == 0x1C);
 
 // The scramble key a header carries, KeyField XOR the build's key constant;
 // 0 for a plain body.
@@ -73,32 +78,6 @@ uint16_t HeaderChecksum(const RexxCodeHeader& header);
 
 RexxCodeHeader DecodeRexxCodeHeader(const uint8_t (&bytes)[kRexxCodeHeaderSize]);
 void EncodeRexxCodeHeader(const RexxCodeHeader& header, uint8_t (&bytes)[kRexxCodeHeaderSize]);
-
-// Where the executable headers put the container: e_lfanew and the LX
-// header's debug-information offset and length, counted from the image's
-// start; and where the image lies in its file (a standalone file's image
-// starts behind the runtime and ends before the trailer).
-struct ContainerPlace {
-  uint32_t new_header_offset = 0;
-  uint32_t code_offset = 0;
-  uint32_t code_length = 0;
-  uint64_t image_offset = 0;
-  uint64_t image_end = 0;
-};
-
-// Reads the container of the file `full_path` names: fills `header` and
-// `body`, a buffer of exactly StoredLength bytes holding the stored body.
-// A refusal is the runtime's error row for the step that failed; then `body`
-// is empty (`header` and `place` may hold what was read) and nothing stays
-// open.
-Verdict ReadRexxCode(RexxCodeHeader* header, BodyBuffer* body, const char* full_path,
-                     ContainerPlace* place);
-
-// Descrambles and expands the body unless it is stored plain, then verifies its
-// checksum. The body's buffer may be replaced by the expansion (the old one is
-// released). `*scramble_key` receives the scramble key, 0 for a plain body.
-Verdict VerifyRexxCode(const RexxCodeHeader& header, BodyBuffer* body, const char* full_path,
-                       uint32_t* scramble_key);
 
 // Descrambles `length` bytes in place; never fails.
 void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length);

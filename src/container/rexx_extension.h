@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/verdict.h"
+#include "container/byte_order.h"
 #include "container/rexx_code.h"
 
 // The one extension version this runtime reads. A newer producer that changes
@@ -74,23 +75,58 @@ ExtensionVerdict CheckRexxCodeExtension(const RexxCodeExtension& extension);
 // then the sections' stored bytes, one after the other in the table's order.
 constexpr std::size_t kSectionTableHeaderSize = 24;
 constexpr uint8_t kSectionTableMarker[4] = {'S', 'P', 'X', 'T'};
-constexpr std::size_t kTableMarkerOffset = 0;
-constexpr std::size_t kTableCountOffset = 4;
-constexpr std::size_t kTableLengthOffset = 8;
-constexpr std::size_t kTableHashOffset = 16;
-
 constexpr std::size_t kSectionEntrySize = 64;
-constexpr std::size_t kEntryKindOffset = 0;            // 16-bit
-constexpr std::size_t kEntryFlagsOffset = 2;           // 16-bit
-constexpr std::size_t kEntryCodeFormOffset = 4;
-constexpr std::size_t kEntryStoredLengthOffset = 8;
-constexpr std::size_t kEntryExpandedLengthOffset = 12;
-constexpr std::size_t kEntryChecksumOffset = 16;       // low 16 bits as in the header
-constexpr std::size_t kEntryNameOffsetOffset = 20;
-constexpr std::size_t kEntryNameLengthOffset = 24;     // 28 to 31 are zero
-constexpr std::size_t kEntryHashOffset = 32;
-constexpr std::size_t kEntryOriginHashOffset = 48;
-static_assert(kEntryOriginHashOffset + 16 == kSectionEntrySize);
+
+// A 128-bit hash as stored: the low half, then the high half.
+struct StoredHash {
+  Le64 low;
+  Le64 high;
+};
+
+// The table header and an entry exactly as stored, each described once: read
+// and written whole, their fields as host numbers.
+struct StoredTableHeader {
+  uint8_t marker[4];  // 0x00: kSectionTableMarker
+  Le32 count;         // 0x04
+  Le32 length;        // 0x08: header, entries and names
+  uint8_t zero[4];    // 0x0C
+  Le64 hash;          // 0x10: XXH3-64 of the bytes after the header
+};
+static_assert(sizeof(StoredTableHeader) == kSectionTableHeaderSize, "no padding");
+
+struct StoredSectionEntry {
+  Le16 kind;             // 0x00
+  Le16 flags;            // 0x02
+  Le32 code_form;        // 0x04
+  Le32 stored_length;    // 0x08
+  Le32 expanded_length;  // 0x0C
+  Le32 checksum;         // 0x10: low 16 bits as in the header
+  Le32 name_offset;      // 0x14: from the start of the table
+  Le32 name_length;      // 0x18
+  uint8_t zero[4];       // 0x1C
+  StoredHash hash;       // 0x20
+  StoredHash origin_hash;  // 0x30
+};
+static_assert(sizeof(StoredSectionEntry) == kSectionEntrySize, "no padding");
+static_assert(alignof(StoredSectionEntry) == 1 && alignof(StoredTableHeader) == 1,
+              "records may lie at any byte");
+
+constexpr std::size_t kTableMarkerOffset = offsetof(StoredTableHeader, marker);
+constexpr std::size_t kTableCountOffset = offsetof(StoredTableHeader, count);
+constexpr std::size_t kTableLengthOffset = offsetof(StoredTableHeader, length);
+constexpr std::size_t kTableHashOffset = offsetof(StoredTableHeader, hash);
+
+constexpr std::size_t kEntryKindOffset = offsetof(StoredSectionEntry, kind);
+constexpr std::size_t kEntryFlagsOffset = offsetof(StoredSectionEntry, flags);
+constexpr std::size_t kEntryCodeFormOffset = offsetof(StoredSectionEntry, code_form);
+constexpr std::size_t kEntryStoredLengthOffset = offsetof(StoredSectionEntry, stored_length);
+constexpr std::size_t kEntryExpandedLengthOffset = offsetof(StoredSectionEntry, expanded_length);
+constexpr std::size_t kEntryChecksumOffset = offsetof(StoredSectionEntry, checksum);
+constexpr std::size_t kEntryNameOffsetOffset = offsetof(StoredSectionEntry, name_offset);
+constexpr std::size_t kEntryNameLengthOffset = offsetof(StoredSectionEntry, name_length);
+constexpr std::size_t kEntryHashOffset = offsetof(StoredSectionEntry, hash);
+constexpr std::size_t kEntryOriginHashOffset = offsetof(StoredSectionEntry, origin_hash);
+static_assert(kEntryHashOffset == 32 && kEntryOriginHashOffset == 48);
 
 // Bounds that keep a damaged table from asking for much.
 constexpr uint32_t kMaxSections = 4096;
@@ -143,22 +179,3 @@ struct RexxSection {
   std::unique_ptr<uint8_t[]> bytes;
   uint32_t length = 0;
 };
-
-// As ReadRexxCode; for a marked container with a section table it also reads
-// the table and the sections' stored bytes from the same open file, every
-// offset and length checked against the file's size first. A marker of
-// another version is refused with 1020, a damaged table with 1021, and a
-// container that does not declare the intact table behind its body with 1015.
-// (ReadRexxCode reads and checks them too, and lets them go.)
-Verdict ReadRexxCodeAndSections(RexxCodeHeader* header, BodyBuffer* body,
-                                std::vector<RexxSection>* sections, const char* full_path,
-                                ContainerPlace* place);
-
-// Descrambles, expands and verifies a section as VerifyRexxCode does the
-// body, with the body's scramble key, refusing with the same codes. Its bytes
-// become the decoded ones once expanded, also when the checks then fail.
-Verdict VerifyRexxSection(uint32_t scramble_key, RexxSection* section, const char* full_path);
-
-// VerifyRexxSection on each section in turn, up to the first refusal.
-Verdict VerifyRexxSections(uint32_t scramble_key, std::vector<RexxSection>* sections,
-                           const char* full_path);

@@ -6,11 +6,13 @@
 
 namespace {
 
-RexxCodeHash LoadHash(const uint8_t* p) { return {LoadLe64(p), LoadLe64(p + 8)}; }
+RexxCodeHash LoadHash(const StoredHash& stored) { return {stored.low, stored.high}; }
 
-void StoreHash(uint8_t* p, const RexxCodeHash& hash) {
-  StoreLe64(p, hash.low);
-  StoreLe64(p + 8, hash.high);
+StoredHash StoreHash(const RexxCodeHash& hash) {
+  StoredHash stored;
+  stored.low = hash.low;
+  stored.high = hash.high;
+  return stored;
 }
 
 // The table's own hash covers everything after its header, so that a damaged
@@ -26,16 +28,18 @@ bool KnownKind(uint16_t kind) {
 // One entry, checked on its own and against the table it lies in.
 bool ParseEntry(const uint8_t* table, uint32_t table_length, uint32_t names_start,
                 const uint8_t* at, RexxSectionEntry* entry) {
-  entry->kind = LoadLe16(at + kEntryKindOffset);
-  entry->flags = LoadLe16(at + kEntryFlagsOffset);
-  entry->code_form = LoadLe32(at + kEntryCodeFormOffset);
-  entry->stored_length = LoadLe32(at + kEntryStoredLengthOffset);
-  entry->expanded_length = LoadLe32(at + kEntryExpandedLengthOffset);
-  entry->checksum = LoadLe32(at + kEntryChecksumOffset);
-  uint32_t name_offset = LoadLe32(at + kEntryNameOffsetOffset);
-  uint32_t name_length = LoadLe32(at + kEntryNameLengthOffset);
-  entry->hash = LoadHash(at + kEntryHashOffset);
-  entry->origin_hash = LoadHash(at + kEntryOriginHashOffset);
+  StoredSectionEntry stored;
+  std::memcpy(&stored, at, sizeof stored);
+  entry->kind = stored.kind;
+  entry->flags = stored.flags;
+  entry->code_form = stored.code_form;
+  entry->stored_length = stored.stored_length;
+  entry->expanded_length = stored.expanded_length;
+  entry->checksum = stored.checksum;
+  uint32_t name_offset = stored.name_offset;
+  uint32_t name_length = stored.name_length;
+  entry->hash = LoadHash(stored.hash);
+  entry->origin_hash = LoadHash(stored.origin_hash);
 
   if (!KnownKind(entry->kind) || (entry->flags & ~kSectionFlagsKnown) != 0) return false;
   if (entry->stored_length == 0) return false;
@@ -54,14 +58,15 @@ bool ParseEntry(const uint8_t* table, uint32_t table_length, uint32_t names_star
 
 }  // namespace
 
-bool ParseSectionTableHeader(const uint8_t (&header)[kSectionTableHeaderSize], uint64_t available,
+bool ParseSectionTableHeader(const uint8_t (&bytes)[kSectionTableHeaderSize], uint64_t available,
                              uint32_t* table_length, uint32_t* count) {
-  if (std::memcmp(header + kTableMarkerOffset, kSectionTableMarker, sizeof kSectionTableMarker) !=
-      0) {
+  StoredTableHeader header;
+  std::memcpy(&header, bytes, sizeof header);
+  if (std::memcmp(header.marker, kSectionTableMarker, sizeof kSectionTableMarker) != 0) {
     return false;
   }
-  *count = LoadLe32(header + kTableCountOffset);
-  *table_length = LoadLe32(header + kTableLengthOffset);
+  *count = header.count;
+  *table_length = header.length;
   if (*count == 0 || *count > kMaxSections) return false;
   uint64_t entries_end = kSectionTableHeaderSize + uint64_t{*count} * kSectionEntrySize;
   // The names follow the entries, none longer than the limit: a length beyond
@@ -99,22 +104,25 @@ std::string EncodeSectionTable(const std::vector<RexxSectionEntry>& entries) {
     const RexxSectionEntry& entry = entries[i];
     auto name_offset = static_cast<uint32_t>(table.size());
     table += entry.name;
-    uint8_t* at = bytes() + kSectionTableHeaderSize + i * kSectionEntrySize;
-    StoreLe16(at + kEntryKindOffset, entry.kind);
-    StoreLe16(at + kEntryFlagsOffset, entry.flags);
-    StoreLe32(at + kEntryCodeFormOffset, entry.code_form);
-    StoreLe32(at + kEntryStoredLengthOffset, entry.stored_length);
-    StoreLe32(at + kEntryExpandedLengthOffset, entry.expanded_length);
-    StoreLe32(at + kEntryChecksumOffset, entry.checksum);
-    StoreLe32(at + kEntryNameOffsetOffset, name_offset);
-    StoreLe32(at + kEntryNameLengthOffset, static_cast<uint32_t>(entry.name.size()));
-    StoreHash(at + kEntryHashOffset, entry.hash);
-    StoreHash(at + kEntryOriginHashOffset, entry.origin_hash);
+    StoredSectionEntry stored{};
+    stored.kind = entry.kind;
+    stored.flags = entry.flags;
+    stored.code_form = entry.code_form;
+    stored.stored_length = entry.stored_length;
+    stored.expanded_length = entry.expanded_length;
+    stored.checksum = entry.checksum;
+    stored.name_offset = name_offset;
+    stored.name_length = static_cast<uint32_t>(entry.name.size());
+    stored.hash = StoreHash(entry.hash);
+    stored.origin_hash = StoreHash(entry.origin_hash);
+    std::memcpy(bytes() + kSectionTableHeaderSize + i * kSectionEntrySize, &stored, sizeof stored);
   }
   auto table_length = static_cast<uint32_t>(table.size());
-  std::memcpy(bytes() + kTableMarkerOffset, kSectionTableMarker, sizeof kSectionTableMarker);
-  StoreLe32(bytes() + kTableCountOffset, count);
-  StoreLe32(bytes() + kTableLengthOffset, table_length);
-  StoreLe64(bytes() + kTableHashOffset, TableHash(bytes(), table_length));
+  StoredTableHeader header{};
+  std::memcpy(header.marker, kSectionTableMarker, sizeof kSectionTableMarker);
+  header.count = count;
+  header.length = table_length;
+  header.hash = TableHash(bytes(), table_length);
+  std::memcpy(bytes(), &header, sizeof header);
   return table;
 }

@@ -1,5 +1,7 @@
 #include "execution/packed_program.h"
 
+#include "container/decode_rexx_code.h"
+#include "container/load_rexx_code.h"
 #include "execution/image_beside_source.h"
 
 Verdict OpenPackedProgram(const char* full_path, PackedProgram* program) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/verdict.h"
+#include "container/load_rexx_code.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "platform/body_buffer.h"

@@ -10,6 +10,8 @@
 #include "common/error_codes.h"
 #include "common/verdict.h"
 #include "container/code_hash.h"
+#include "container/decode_rexx_code.h"
+#include "container/load_rexx_code.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "execution/image_beside_source.h"
@@ -199,8 +201,8 @@ int InspectPackedFile(const std::string& file) {
   std::printf("container offset: 0x%" PRIX32 "\n", place.code_offset);
   std::printf("container length: %" PRIu32 "\n", place.code_length);
   std::printf("HeaderLength: %u\n", static_cast<unsigned>(header.HeaderLength));
-  std::printf("StoredLength: %" PRIu32 "\n", header.StoredLength);
-  std::printf("ExpandedLength: %" PRIu32 "\n", header.ExpandedLength);
+  std::printf("StoredLength: %" PRIu32 "\n", static_cast<uint32_t>(header.StoredLength));
+  std::printf("ExpandedLength: %" PRIu32 "\n", static_cast<uint32_t>(header.ExpandedLength));
   std::printf("CodeForm: %s\n", CodeFormName(header.CodeForm));
   std::printf("Stamp: %s\n", UtcDate(header.Stamp).c_str());
   std::printf("body: %s\n", plain ? "plain" : "scrambled");

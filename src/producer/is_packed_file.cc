@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "common/error_codes.h"
+#include "container/load_rexx_code.h"
 #include "container/packed_layout.h"
 #include "container/rexx_code.h"
 #include "container/standalone_trailer.h"

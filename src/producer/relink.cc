@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "container/decode_rexx_code.h"
+#include "container/load_rexx_code.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
 #include "platform/program_path.h"

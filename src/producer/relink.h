@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "container/rexx_code.h"
 #include "common/verdict.h"
+#include "container/load_rexx_code.h"
 
 struct RelinkOptions {
   std::string packed;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "container/decode_rexx_code.h"
 #include "container/rexx_code.h"
 #include "launcher/fatal_error.h"
 #include "tests/support/child_process.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "container/decode_rexx_code.h"
 #include "container/rexx_code.h"
 #include "launcher/fatal_error.h"
 #include "tests/support/packed_image.h"

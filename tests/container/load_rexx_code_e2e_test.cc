@@ -9,6 +9,7 @@
 
 #include "container/byte_order.h"
 #include "container/exe_headers.h"
+#include "container/load_rexx_code.h"
 #include "container/rexx_code.h"
 #include "platform/program_path.h"
 #include "tests/support/child_process.h"

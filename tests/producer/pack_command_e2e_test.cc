@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "container/decode_rexx_code.h"
+#include "container/load_rexx_code.h"
 #include "container/rexx_extension.h"
 #include "extraction/extract_request.h"
 #include "platform/program_path.h"
