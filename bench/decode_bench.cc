@@ -9,10 +9,13 @@
 #include <random>
 #include <vector>
 
+#include "container/checksum.h"
 #include "container/code_hash.h"
 #include "container/decode_rexx_code.h"
+#include "container/descramble.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
+#include "container/scramble.h"
 #include "container/store_code.h"
 #include "platform/body_buffer.h"
 

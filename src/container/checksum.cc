@@ -1,4 +1,5 @@
 #include "container/byte_order.h"
+#include "container/checksum.h"
 #include "container/decode_forms.h"
 #include "container/prefetch.h"
 #include "container/rexx_code.h"

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "container/checksum.h"
+#include "container/descramble.h"
+
 // kWords runs anywhere; kSse2 on every x86-64; kAvx2 where the processor has
 // AVX2. The vector forms leave their last bytes to kWords.
 enum class DescrambleForm { kWords, kSse2, kAvx2 };

@@ -2,7 +2,10 @@
 
 #include "build_config.h"
 #include "common/error_codes.h"
+#include "container/checksum.h"
 #include "container/code_hash.h"
+#include "container/descramble.h"
+#include "container/expand.h"
 #include "container/zstd_expander.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "build_config.h"
 #include "container/byte_order.h"
 #include "container/decode_forms.h"
+#include "container/descramble.h"
 #include "container/prefetch.h"
 #include "container/rexx_code.h"
 

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "container/expand.h"
 #include "container/rexx_code.h"
 
 // The expansion step is a plain copy: bodies are stored uncompressed. The

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "container/byte_order.h"
+#include "container/checksum.h"
 
 void EncodeMzHeader(const std::string& lead, uint32_t new_header_offset,
                     uint8_t (&mz)[kMzHeaderSize]) {

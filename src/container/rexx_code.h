@@ -78,31 +78,3 @@ uint16_t HeaderChecksum(const RexxCodeHeader& header);
 
 RexxCodeHeader DecodeRexxCodeHeader(const uint8_t (&bytes)[kRexxCodeHeaderSize]);
 void EncodeRexxCodeHeader(const RexxCodeHeader& header, uint8_t (&bytes)[kRexxCodeHeaderSize]);
-
-// Descrambles `length` bytes in place; never fails.
-void DescrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length);
-
-// Descrambles in place the `length` bytes of a body that start `bytes_to_end`
-// bytes before its end (bytes_to_end >= length), so that a body can be
-// descrambled a chunk at a time from its first byte on. `chain` is the plain
-// byte before the chunk (the initial chaining byte for the first chunk);
-// returns the chunk's last plain byte, the chain for the next one.
-uint8_t DescrambleRexxCodeChunk(uint32_t key, uint8_t chain, uint8_t* buffer, uint32_t length,
-                                uint32_t bytes_to_end);
-
-// The inverse of DescrambleRexxCode, as a producer applies it.
-void ScrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length);
-
-// Copies the source into `destination`, whose capacity `*produced_length`
-// holds on entry; on return it holds the bytes produced. Returns 0, or
-// kExpandOutputTooLarge when the source does not fit (nothing is written).
-int ExpandRexxCode(uint8_t* destination, uint32_t* produced_length, const uint8_t* source,
-                   uint32_t source_length);
-
-// 0x912 plus, for each byte, the byte and the number of bytes after it, mod 2^16.
-uint16_t RexxCodeChecksum(const uint8_t* buffer, uint32_t length);
-
-// The checksum in two parts, for a body added up a chunk at a time: the sum of
-// the bytes, and the checksum of `length` bytes whose sum is `byte_sum`.
-uint64_t RexxCodeByteSum(const uint8_t* buffer, uint32_t length);
-uint16_t RexxCodeChecksumOfSum(uint64_t byte_sum, uint32_t length);

@@ -1,5 +1,6 @@
 #include "build_config.h"
 #include "container/rexx_code.h"
+#include "container/scramble.h"
 
 void ScrambleRexxCode(uint32_t key, uint8_t* buffer, uint32_t length) {
   uint8_t previous_plain = kInitialChainByte;

@@ -2,7 +2,9 @@
 
 #include <zstd.h>
 
+#include "container/checksum.h"
 #include "container/code_hash.h"
+#include "container/scramble.h"
 
 std::string CompressCode(const std::string& code) {
   std::string frame(ZSTD_compressBound(code.size()), '\0');

@@ -9,6 +9,7 @@
 
 #include "common/error_codes.h"
 #include "common/verdict.h"
+#include "container/checksum.h"
 #include "container/code_hash.h"
 #include "container/decode_rexx_code.h"
 #include "container/load_rexx_code.h"

@@ -13,6 +13,7 @@
 
 #include "build_config.h"
 #include "container/decode_rexx_code.h"
+#include "container/descramble.h"
 #include "container/rexx_code.h"
 #include "launcher/fatal_error.h"
 #include "tests/support/child_process.h"

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "build_config.h"
+#include "container/checksum.h"
 #include "container/decode_rexx_code.h"
+#include "container/descramble.h"
+#include "container/expand.h"
 #include "container/rexx_code.h"
+#include "container/scramble.h"
 #include "launcher/fatal_error.h"
 #include "tests/support/packed_image.h"
 

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "build_config.h"
+#include "container/checksum.h"
 #include "container/decode_forms.h"
+#include "container/descramble.h"
 #include "container/rexx_code.h"
+#include "container/scramble.h"
 #include "tests/support/reference_models.h"
 
 namespace {

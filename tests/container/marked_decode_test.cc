@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "build_config.h"
+#include "container/checksum.h"
 #include "container/code_hash.h"
 #include "container/decode_stored_code.h"
+#include "container/scramble.h"
 #include "container/store_code.h"
 
 namespace {

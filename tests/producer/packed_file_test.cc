@@ -6,10 +6,12 @@
 
 #include "build_config.h"
 #include "container/byte_order.h"
+#include "container/checksum.h"
 #include "container/code_hash.h"
 #include "container/exe_headers.h"
 #include "container/rexx_code.h"
 #include "container/rexx_extension.h"
+#include "container/scramble.h"
 #include "execution/packed_program.h"
 #include "producer/binfmt.h"
 #include "producer/packed_file.h"

@@ -1,6 +1,7 @@
 #include "tests/support/packed_image.h"
 
 #include "container/packed_layout.h"
+#include "container/scramble.h"
 
 namespace {
 
