@@ -1,14 +1,9 @@
 #include "producer/relink.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <vector>
 
-#include "container/decode_rexx_code.h"
-#include "container/load_rexx_code.h"
-#include "container/rexx_code.h"
-#include "container/rexx_extension.h"
+#include "execution/packed_program.h"
 #include "platform/program_path.h"
 #include "producer/output_file.h"
 #include "producer/read_program.h"
@@ -16,15 +11,10 @@
 #include "producer/standalone.h"
 
 Verdict CheckPackedFile(const char* full_path, ContainerPlace* place) {
-  RexxCodeHeader header{};
-  BodyBuffer body;
-  std::vector<RexxSection> sections;
-  Verdict verdict = ReadRexxCodeAndSections(&header, &body, &sections, full_path, place);
-  uint32_t scramble_key = 0;
-  if (Passed(verdict)) {
-    verdict = VerifyRexxCode(header, &body, full_path, &scramble_key);
-  }
-  if (Passed(verdict)) verdict = VerifyRexxSections(scramble_key, &sections, full_path);
+  // The runtime's own opener: the same checks, in the same order.
+  PackedProgram program;
+  Verdict verdict = OpenPackedProgram(full_path, &program);
+  *place = program.place;
   return verdict;
 }
 
